@@ -1,0 +1,35 @@
+# intro_link_runtime_statically(TARGET)
+#
+# Links TARGET so that it starts without the dynamic loader having to find and
+# relocate the C++ runtime: fully static where the toolchain has static forms
+# of every library (glibc's libc.a, MinGW-w64), otherwise with just the C++
+# runtime and libgcc static. MSVC gets its static runtime library.
+
+include(CheckCXXSourceCompiles)
+
+function(intro_link_runtime_statically target)
+  if(MSVC)
+    set_property(TARGET ${target} PROPERTY MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
+    return()
+  endif()
+
+  set(probe "#include <iostream>\nint main() { std::cout << 1 << std::endl; }\n")
+  set(CMAKE_REQUIRED_QUIET ON)
+
+  set(CMAKE_REQUIRED_LINK_OPTIONS -static)
+  check_cxx_source_compiles("${probe}" INTRO_LINKS_FULLY_STATIC)
+  if(INTRO_LINKS_FULLY_STATIC)
+    target_link_options(${target} PRIVATE -static)
+    return()
+  endif()
+
+  set(CMAKE_REQUIRED_LINK_OPTIONS -static-libstdc++ -static-libgcc)
+  check_cxx_source_compiles("${probe}" INTRO_LINKS_RUNTIME_STATIC)
+  if(INTRO_LINKS_RUNTIME_STATIC)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+    message(STATUS "No static C library here: linking the C++ runtime statically, the C library dynamically")
+    return()
+  endif()
+
+  message(WARNING "Static linking is not available with this toolchain: ${target} is linked dynamically")
+endfunction()
