@@ -1,0 +1,6 @@
+# Stands in for the Windows tests when the cross tools are missing.
+if("$ENV{CI}")
+  message(FATAL_ERROR "CI must run the Windows tests, but these tools are missing: ${MISSING}")
+endif()
+message("Windows tests skipped: not found: ${MISSING} "
+        "(install g++-mingw-w64-x86-64-posix and wine64, then configure again)")
