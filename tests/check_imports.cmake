@@ -1,6 +1,8 @@
 # Fails unless EXE imports only DLLs that every Windows x86-64 has: the kernel
 # and the C runtime. A DLL of the compiler's runtime would make the program
 # fail to start on a machine without that compiler.
+cmake_minimum_required(VERSION 3.25)
+
 execute_process(
   COMMAND "${OBJDUMP}" -p "${EXE}"
   OUTPUT_VARIABLE dump

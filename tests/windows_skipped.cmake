@@ -1,4 +1,5 @@
 # Stands in for the Windows tests when the cross tools are missing.
+cmake_minimum_required(VERSION 3.25)
 if("$ENV{CI}")
   message(FATAL_ERROR "CI must run the Windows tests, but these tools are missing: ${MISSING}")
 endif()
