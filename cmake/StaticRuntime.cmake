@@ -6,6 +6,7 @@
 # runtime and libgcc static. MSVC gets its static runtime library.
 
 include(CheckCXXSourceCompiles)
+include(CheckLinkerFlag)
 
 function(intro_link_runtime_statically target)
   if(MSVC)
@@ -20,6 +21,12 @@ function(intro_link_runtime_statically target)
   check_cxx_source_compiles("${probe}" INTRO_LINKS_FULLY_STATIC)
   if(INTRO_LINKS_FULLY_STATIC)
     target_link_options(${target} PRIVATE -static)
+    # Dropping the parts of the static libraries that nothing calls makes the
+    # file smaller and start-up touch fewer pages.
+    check_linker_flag(CXX -Wl,--gc-sections INTRO_LINKER_HAS_GC_SECTIONS)
+    if(INTRO_LINKER_HAS_GC_SECTIONS)
+      target_link_options(${target} PRIVATE -Wl,--gc-sections)
+    endif()
     return()
   endif()
 
