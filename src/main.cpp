@@ -22,6 +22,8 @@ int main() {
   };
 
   for (const char* line : lines) {
+    // A failure that sets no errno must not be blamed on an older one.
+    errno = 0;
     // std::endl flushes, so every line reaches a reader as soon as it is
     // written, not when the program exits.
     std::cout << line << std::endl;
