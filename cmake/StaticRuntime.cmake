@@ -16,9 +16,12 @@ function(intro_link_runtime_statically target)
 
   set(probe "#include <iostream>\nint main() { std::cout << 1 << std::endl; }\n")
   set(CMAKE_REQUIRED_QUIET ON)
+  # A driver that accepts a flag only to ignore it (Apple's clang with
+  # -static-libstdc++) must not count as linking statically.
+  set(ignored_flag "argument unused|unused command line argument|unrecognized|unknown argument")
 
   set(CMAKE_REQUIRED_LINK_OPTIONS -static)
-  check_cxx_source_compiles("${probe}" INTRO_LINKS_FULLY_STATIC)
+  check_cxx_source_compiles("${probe}" INTRO_LINKS_FULLY_STATIC FAIL_REGEX "${ignored_flag}")
   if(INTRO_LINKS_FULLY_STATIC)
     target_link_options(${target} PRIVATE -static)
     # Dropping the parts of the static libraries that nothing calls makes the
@@ -31,7 +34,7 @@ function(intro_link_runtime_statically target)
   endif()
 
   set(CMAKE_REQUIRED_LINK_OPTIONS -static-libstdc++ -static-libgcc)
-  check_cxx_source_compiles("${probe}" INTRO_LINKS_RUNTIME_STATIC)
+  check_cxx_source_compiles("${probe}" INTRO_LINKS_RUNTIME_STATIC FAIL_REGEX "${ignored_flag}")
   if(INTRO_LINKS_RUNTIME_STATIC)
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
     message(STATUS "No static C library here: linking the C++ runtime statically, the C library dynamically")
