@@ -42,21 +42,17 @@ ExternalProject_Add(
   BUILD_ALWAYS ON)
 set(windows_exe "${windows_prefix}/bin/intro.exe")
 
-set(wine_environment
-    "WINEPREFIX=${PROJECT_BINARY_DIR}/windows/wine-prefix"
-    "WINEDEBUG=-all"
-    # No Mono or Gecko: a console program needs neither, and installing them
-    # would ask for a download.
-    "WINEDLLOVERRIDES=mscoree,mshtml=")
+# Every command that starts Wine or its server runs through this wrapper,
+# which gives it the test prefix and a headless, silent environment.
+set(wine_env "${PROJECT_SOURCE_DIR}/tests/wine-env.sh")
+set(wine_prefix "${PROJECT_BINARY_DIR}/windows/wine-prefix")
 
-add_test(NAME windows.wine-prefix COMMAND "${PROJECT_SOURCE_DIR}/tests/wine-prefix.sh" ${INTRO_WINE} ${INTRO_WINESERVER}
-                                          "${PROJECT_BINARY_DIR}/windows/wine.log")
-add_test(NAME windows.wine-server-stop COMMAND ${INTRO_WINESERVER} -k)
+add_test(NAME windows.wine-prefix COMMAND ${wine_env} ${wine_prefix} "${PROJECT_SOURCE_DIR}/tests/wine-prefix.sh"
+                                          ${INTRO_WINE} ${INTRO_WINESERVER} "${PROJECT_BINARY_DIR}/windows/wine.log")
+add_test(NAME windows.wine-server-stop COMMAND ${wine_env} ${wine_prefix} ${INTRO_WINESERVER} -k)
 set_tests_properties(windows.wine-prefix PROPERTIES FIXTURES_SETUP wine)
 set_tests_properties(windows.wine-server-stop PROPERTIES FIXTURES_CLEANUP wine)
-set_tests_properties(
-  windows.wine-prefix windows.wine-server-stop
-  PROPERTIES ENVIRONMENT "${wine_environment}" ENVIRONMENT_MODIFICATION "DISPLAY=unset:" LABELS windows TIMEOUT 300)
+set_tests_properties(windows.wine-prefix windows.wine-server-stop PROPERTIES LABELS windows TIMEOUT 300)
 
 # Under Wine neither signals nor Unix resource limits mean what they mean to a
 # Windows program (Wine's own files fall under the limit too), so those cases
@@ -66,9 +62,9 @@ gtest_discover_tests(
   TEST_PREFIX "windows."
   NO_PRETTY_VALUES
   TEST_FILTER "-StandardOutput.ReaderGoneEndsTheProgramBySigpipe:Cases/FileSizeLimit.*"
-  EXTRA_ARGS "--program=${windows_exe}" "--expected=${crlf_fixture}" "--launcher=${INTRO_WINE}" --timeout=120
-  PROPERTIES ENVIRONMENT "${wine_environment}" ENVIRONMENT_MODIFICATION "DISPLAY=unset:" FIXTURES_REQUIRED wine
-             LABELS windows TIMEOUT 300)
+  EXTRA_ARGS "--program=${windows_exe}" "--expected=${crlf_fixture}" --timeout=120
+             "--launcher=${wine_env}" "--launcher=${wine_prefix}" "--launcher=${INTRO_WINE}"
+  PROPERTIES FIXTURES_REQUIRED wine LABELS windows TIMEOUT 300)
 
 add_test(NAME windows.imports COMMAND ${CMAKE_COMMAND} "-DOBJDUMP=${INTRO_MINGW_OBJDUMP}" "-DEXE=${windows_exe}" -P
                                       "${PROJECT_SOURCE_DIR}/tests/check_imports.cmake")

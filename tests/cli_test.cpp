@@ -5,9 +5,10 @@
 // The program under test is given on the command line, so the same cases run
 // against the build tree, an installed copy, or a Windows build under Wine:
 //
-//   intro_cli_test --program=PATH --expected=FIXTURE [--launcher=PATH]
+//   intro_cli_test --program=PATH --expected=FIXTURE [--launcher=WORD]...
 //                  [--timeout=SECONDS] [gtest flags]
 //
+// Each --launcher adds a word, in order, to the command that runs PATH.
 // FIXTURE holds the exact bytes the program must print; its line end (LF or
 // CRLF) is also the line end expected on standard error.
 
@@ -34,7 +35,7 @@ namespace {
 
 struct Options {
   std::string program;
-  std::string launcher;  // empty: run the program directly
+  std::vector<std::string> launcher;  // empty: run the program directly
   std::string expected_path;
   int timeout_seconds = 10;
 };
@@ -222,8 +223,7 @@ Outcome run(const Wiring& wiring) {
 
   auto [err_reader, err_writer] = make_pipe();
 
-  std::vector<std::string> words;
-  if (!opt.launcher.empty()) words.push_back(opt.launcher);
+  std::vector<std::string> words = opt.launcher;
   words.push_back(opt.program);
   words.insert(words.end(), wiring.args.begin(), wiring.args.end());
   std::vector<char*> argv;
@@ -483,9 +483,12 @@ int main(int argc, char** argv) {
   Options& opt = options();
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    std::string timeout;
-    if (take_value(arg, "--program", opt.program) || take_value(arg, "--launcher", opt.launcher) ||
-        take_value(arg, "--expected", opt.expected_path)) {
+    std::string timeout, launcher_word;
+    if (take_value(arg, "--program", opt.program) || take_value(arg, "--expected", opt.expected_path)) {
+      continue;
+    }
+    if (take_value(arg, "--launcher", launcher_word)) {
+      opt.launcher.push_back(launcher_word);
       continue;
     }
     if (take_value(arg, "--timeout", timeout)) {
@@ -498,7 +501,7 @@ int main(int argc, char** argv) {
   const bool listing = testing::GTEST_FLAG(list_tests);
   if (!listing && (opt.program.empty() || opt.expected_path.empty())) {
     std::cerr << "usage: " << argv[0]
-              << " --program=PATH --expected=FIXTURE [--launcher=PATH] [--timeout=SECONDS]\n";
+              << " --program=PATH --expected=FIXTURE [--launcher=WORD]... [--timeout=SECONDS]\n";
     return 2;
   }
   return RUN_ALL_TESTS();
