@@ -1,15 +1,17 @@
-# Cross-builds the Windows x86-64 executable with MinGW-w64 and runs the same
-# command-line cases on it under Wine, headless, in a Wine prefix of its own
-# inside the build tree. Where the cross tools are missing the tests are
-# reported as skipped, and as failed in CI, where they must run.
+# Runs the command-line cases on the Windows x86-64 executable (the target
+# intro_windows) under Wine, headless, in a Wine prefix of its own inside the
+# build tree, and checks the DLLs the .exe imports. Where a tool is missing the
+# tests are reported as skipped, and as failed in CI, where they must run.
+#
+# Included from tests/CMakeLists.txt, as the cases are discovered in the
+# directory that defines intro_cli_test.
 
-find_program(INTRO_MINGW_CXX NAMES x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++)
 find_program(INTRO_MINGW_OBJDUMP NAMES x86_64-w64-mingw32-objdump)
 find_program(INTRO_WINE NAMES wine64 wine PATHS /usr/lib/wine)
 find_program(INTRO_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine)
 
-set(missing "")
-foreach(tool INTRO_MINGW_CXX INTRO_MINGW_OBJDUMP INTRO_WINE INTRO_WINESERVER)
+set(missing ${INTRO_WINDOWS_MISSING})
+foreach(tool INTRO_MINGW_OBJDUMP INTRO_WINE INTRO_WINESERVER)
   if(NOT ${tool})
     string(REGEX REPLACE "^INTRO_" "" name "${tool}")
     string(TOLOWER "${name}" name)
@@ -21,33 +23,17 @@ if(missing)
   list(JOIN missing ", " missing)
   message(STATUS "Windows tests will be skipped: not found: ${missing}")
   add_test(NAME windows.skipped COMMAND ${CMAKE_COMMAND} "-DMISSING=${missing}" -P
-                                        "${PROJECT_SOURCE_DIR}/tests/windows_skipped.cmake")
+                                        "${CMAKE_CURRENT_LIST_DIR}/skipped.cmake")
   set_tests_properties(windows.skipped PROPERTIES SKIP_REGULAR_EXPRESSION "Windows tests skipped" LABELS windows)
   return()
 endif()
 
-include(ExternalProject)
-set(windows_prefix "${PROJECT_BINARY_DIR}/windows/install")
-ExternalProject_Add(
-  intro_windows
-  SOURCE_DIR "${PROJECT_SOURCE_DIR}"
-  BINARY_DIR "${PROJECT_BINARY_DIR}/windows/build"
-  PREFIX "${PROJECT_BINARY_DIR}/windows"
-  INSTALL_DIR "${windows_prefix}"
-  CMAKE_ARGS "-DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake"
-             -DCMAKE_BUILD_TYPE=Release
-             -DBUILD_TESTING=OFF
-             "-DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}"
-             -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>
-  BUILD_ALWAYS ON)
-set(windows_exe "${windows_prefix}/bin/intro.exe")
-
 # Every command that starts Wine or its server runs through this wrapper,
 # which gives it the test prefix and a headless, silent environment.
-set(wine_env "${PROJECT_SOURCE_DIR}/tests/wine-env.sh")
+set(wine_env "${CMAKE_CURRENT_LIST_DIR}/wine-env.sh")
 set(wine_prefix "${PROJECT_BINARY_DIR}/windows/wine-prefix")
 
-add_test(NAME windows.wine-prefix COMMAND ${wine_env} ${wine_prefix} "${PROJECT_SOURCE_DIR}/tests/wine-prefix.sh"
+add_test(NAME windows.wine-prefix COMMAND ${wine_env} ${wine_prefix} "${CMAKE_CURRENT_LIST_DIR}/wine-prefix.sh"
                                           ${INTRO_WINE} ${INTRO_WINESERVER} "${PROJECT_BINARY_DIR}/windows/wine.log")
 add_test(NAME windows.wine-server-stop COMMAND ${wine_env} ${wine_prefix} ${INTRO_WINESERVER} -k)
 set_tests_properties(windows.wine-prefix PROPERTIES FIXTURES_SETUP wine)
@@ -62,10 +48,10 @@ gtest_discover_tests(
   TEST_PREFIX "windows."
   NO_PRETTY_VALUES
   TEST_FILTER "-StandardOutput.ReaderGoneEndsTheProgramBySigpipe:Cases/FileSizeLimit.*"
-  EXTRA_ARGS "--program=${windows_exe}" "--expected=${crlf_fixture}" --timeout=120
+  EXTRA_ARGS "--program=${INTRO_WINDOWS_EXE}" "--expected=${crlf_fixture}" --timeout=120
              "--launcher=${wine_env}" "--launcher=${wine_prefix}" "--launcher=${INTRO_WINE}"
   PROPERTIES FIXTURES_REQUIRED wine LABELS windows TIMEOUT 300)
 
-add_test(NAME windows.imports COMMAND ${CMAKE_COMMAND} "-DOBJDUMP=${INTRO_MINGW_OBJDUMP}" "-DEXE=${windows_exe}" -P
-                                      "${PROJECT_SOURCE_DIR}/tests/check_imports.cmake")
+add_test(NAME windows.imports COMMAND ${CMAKE_COMMAND} "-DOBJDUMP=${INTRO_MINGW_OBJDUMP}" "-DEXE=${INTRO_WINDOWS_EXE}"
+                                      -P "${CMAKE_CURRENT_LIST_DIR}/check_imports.cmake")
 set_tests_properties(windows.imports PROPERTIES LABELS windows)

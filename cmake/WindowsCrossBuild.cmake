@@ -1,0 +1,32 @@
+# Cross-builds the Windows x86-64 executable with MinGW-w64, as a build of
+# its own inside this one (windows/ in the build tree), so that a native build
+# can test it under Wine.
+#
+# Defines the target intro_windows, which builds and installs it, and sets:
+#   INTRO_WINDOWS_BUILD_DIR  its build tree
+#   INTRO_WINDOWS_EXE        the installed intro.exe
+# or, where the cross compiler is missing, sets INTRO_WINDOWS_MISSING to its
+# name instead.
+
+find_program(INTRO_MINGW_CXX NAMES x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++)
+if(NOT INTRO_MINGW_CXX)
+  set(INTRO_WINDOWS_MISSING "mingw_cxx")
+  return()
+endif()
+
+include(ExternalProject)
+set(INTRO_WINDOWS_BUILD_DIR "${PROJECT_BINARY_DIR}/windows/build")
+set(prefix "${PROJECT_BINARY_DIR}/windows/install")
+ExternalProject_Add(
+  intro_windows
+  SOURCE_DIR "${PROJECT_SOURCE_DIR}"
+  BINARY_DIR "${INTRO_WINDOWS_BUILD_DIR}"
+  PREFIX "${PROJECT_BINARY_DIR}/windows"
+  INSTALL_DIR "${prefix}"
+  CMAKE_ARGS "-DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake"
+             -DCMAKE_BUILD_TYPE=Release
+             -DBUILD_TESTING=OFF
+             "-DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}"
+             -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>
+  BUILD_ALWAYS ON)
+set(INTRO_WINDOWS_EXE "${prefix}/bin/intro.exe")
