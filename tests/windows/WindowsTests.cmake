@@ -42,7 +42,7 @@ set_tests_properties(windows.wine-prefix windows.wine-server-stop PROPERTIES LAB
 
 # Under Wine neither signals nor Unix resource limits mean what they mean to a
 # Windows program (Wine's own files fall under the limit too), so those cases
-# stay native.
+# stay native, and a pipe's reader gone is met with the Windows outcome.
 gtest_discover_tests(
   intro_cli_test
   TEST_PREFIX "windows."
