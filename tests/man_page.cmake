@@ -1,0 +1,28 @@
+# Renders the manual page PAGE with GROFF and fails on any warning, and checks
+# that it shows the program's lines exactly as FIXTURE holds them.
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT GROFF)
+  if("$ENV{CI}")
+    message(FATAL_ERROR "CI must check the man page, but groff is missing")
+  endif()
+  message("man page not checked: groff not found (Debian: groff-base)")
+  return()
+endif()
+
+execute_process(
+  COMMAND "${GROFF}" -man -ww -z "${PAGE}"
+  RESULT_VARIABLE result
+  ERROR_VARIABLE warnings)
+if(NOT result EQUAL 0 OR warnings)
+  message(FATAL_ERROR "groff -man -ww -z ${PAGE} (status ${result}):\n${warnings}")
+endif()
+
+# In the page the lines stand one per source line in a no-fill block, so the
+# fixture's bytes appear there unchanged.
+file(READ "${FIXTURE}" lines)
+file(READ "${PAGE}" page)
+string(FIND "${page}" "\n${lines}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "${PAGE} does not show the five lines as the program prints them:\n${lines}")
+endif()
