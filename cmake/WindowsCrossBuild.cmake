@@ -2,7 +2,8 @@
 # its own inside this one (windows/ in the build tree), so that a native build
 # can test it under Wine.
 #
-# Defines the target intro_windows, which builds and installs it, and sets:
+# Defines the target intro_windows, which builds it and installs it stripped,
+# exactly as it is released, and sets:
 #   INTRO_WINDOWS_BUILD_DIR  its build tree
 #   INTRO_WINDOWS_EXE        the installed intro.exe
 # or, where the cross compiler is missing, sets INTRO_WINDOWS_MISSING to its
@@ -28,5 +29,9 @@ ExternalProject_Add(
              -DBUILD_TESTING=OFF
              "-DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}"
              -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>
+  # MinGW's strip writes the current time into the PE header, or
+  # SOURCE_DATE_EPOCH where that is set; 0 keeps the header free of a time,
+  # as the linker left it.
+  INSTALL_COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_COMMAND} --install <BINARY_DIR> --strip
   BUILD_ALWAYS ON)
 set(INTRO_WINDOWS_EXE "${prefix}/bin/intro.exe")

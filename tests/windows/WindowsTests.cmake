@@ -1,7 +1,8 @@
 # Runs the command-line cases on the Windows x86-64 executable (the target
 # intro_windows) under Wine, headless, in a Wine prefix of its own inside the
-# build tree, and checks the DLLs the .exe imports. Where a tool is missing the
-# tests are reported as skipped, and as failed in CI, where they must run.
+# build tree, and checks what the .exe itself holds: the DLLs it imports, its
+# version information and its header. Where a tool is missing the tests are
+# reported as skipped, and as failed in CI, where they must run.
 #
 # Included from tests/CMakeLists.txt, as the cases are discovered in the
 # directory that defines intro_cli_test.
@@ -9,9 +10,18 @@
 find_program(INTRO_MINGW_OBJDUMP NAMES x86_64-w64-mingw32-objdump)
 find_program(INTRO_WINE NAMES wine64 wine PATHS /usr/lib/wine)
 find_program(INTRO_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine)
+# A Python that can read PE files (Debian's python3-pefile installs the module
+# for the system's python3, which may not be the first one on PATH).
+function(intro_has_pefile result candidate)
+  execute_process(COMMAND "${candidate}" -c "import pefile" RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
+  if(NOT status EQUAL 0)
+    set(${result} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+find_program(INTRO_PEFILE_PYTHON NAMES python3 PATHS /usr/bin VALIDATOR intro_has_pefile)
 
 set(missing ${INTRO_WINDOWS_MISSING})
-foreach(tool INTRO_MINGW_OBJDUMP INTRO_WINE INTRO_WINESERVER)
+foreach(tool INTRO_MINGW_OBJDUMP INTRO_WINE INTRO_WINESERVER INTRO_PEFILE_PYTHON)
   if(NOT ${tool})
     string(REGEX REPLACE "^INTRO_" "" name "${tool}")
     string(TOLOWER "${name}" name)
@@ -54,4 +64,10 @@ gtest_discover_tests(
 
 add_test(NAME windows.imports COMMAND ${CMAKE_COMMAND} "-DOBJDUMP=${INTRO_MINGW_OBJDUMP}" "-DEXE=${INTRO_WINDOWS_EXE}"
                                       -P "${CMAKE_CURRENT_LIST_DIR}/check_imports.cmake")
-set_tests_properties(windows.imports PROPERTIES LABELS windows)
+set(check_pe ${INTRO_PEFILE_PYTHON} "${CMAKE_CURRENT_LIST_DIR}/check_pe.py")
+add_test(NAME windows.version-info
+         COMMAND ${check_pe} version-info "${INTRO_WINDOWS_EXE}" "--version=${PROJECT_VERSION}"
+                 "--description=${PROJECT_DESCRIPTION}" "--product=${PROJECT_NAME}" "--file-name=${PROJECT_NAME}.exe"
+                 "--copyright=${INTRO_COPYRIGHT}")
+add_test(NAME windows.no-build-time COMMAND ${check_pe} no-build-time "${INTRO_WINDOWS_EXE}")
+set_tests_properties(windows.imports windows.version-info windows.no-build-time PROPERTIES LABELS windows)

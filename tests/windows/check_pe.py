@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""Checks what a Windows executable says about itself.
+
+  check_pe.py version-info EXE --version=X.Y.Z --description=TEXT
+              --product=NAME --file-name=NAME.exe --copyright=TEXT
+      its version information: the numeric file and product versions and
+      the strings Windows shows in the file's properties
+  check_pe.py no-build-time EXE
+      no time stamp in its headers, so that two builds of one source agree
+
+Needs pefile (Debian: python3-pefile).
+"""
+
+import argparse
+import sys
+
+import pefile
+
+
+def version_info(pe, args):
+    problems = []
+    parts = [int(part) for part in args.version.split(".")]
+    expected = tuple(parts + [0] * (4 - len(parts)))
+    if not hasattr(pe, "VS_FIXEDFILEINFO"):
+        return ["no version information"]
+    fixed = pe.VS_FIXEDFILEINFO[0]
+    for name in ("FileVersion", "ProductVersion"):
+        most, least = getattr(fixed, name + "MS"), getattr(fixed, name + "LS")
+        actual = (most >> 16, most & 0xFFFF, least >> 16, least & 0xFFFF)
+        if actual != expected:
+            problems.append(f"numeric {name} is {actual}, expected {expected}")
+
+    strings = {}
+    for info in getattr(pe, "FileInfo", []):
+        for entry in info:
+            for table in getattr(entry, "StringTable", []):
+                for key, value in table.entries.items():
+                    strings[key.decode()] = value.decode()
+    expected_strings = {
+        "FileVersion": args.version,
+        "ProductVersion": args.version,
+        "FileDescription": args.description,
+        "ProductName": args.product,
+        "OriginalFilename": args.file_name,
+        "LegalCopyright": args.copyright,
+    }
+    for key, value in expected_strings.items():
+        if strings.get(key) != value:
+            problems.append(f"{key} is {strings.get(key)!r}, expected {value!r}")
+    return problems
+
+
+def no_build_time(pe, _args):
+    stamps = {"file header": pe.FILE_HEADER.TimeDateStamp}
+    if hasattr(pe, "DIRECTORY_ENTRY_RESOURCE"):
+        stamps["resource directory"] = pe.DIRECTORY_ENTRY_RESOURCE.struct.TimeDateStamp
+    if hasattr(pe, "DIRECTORY_ENTRY_EXPORT"):
+        stamps["export directory"] = pe.DIRECTORY_ENTRY_EXPORT.struct.TimeDateStamp
+    for number, debug in enumerate(getattr(pe, "DIRECTORY_ENTRY_DEBUG", [])):
+        stamps[f"debug directory {number}"] = debug.struct.TimeDateStamp
+    return [f"the {where} holds the time stamp {stamp}" for where, stamp in stamps.items() if stamp != 0]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("check", choices=["version-info", "no-build-time"])
+    parser.add_argument("exe")
+    parser.add_argument("--version")
+    parser.add_argument("--description")
+    parser.add_argument("--product")
+    parser.add_argument("--file-name")
+    parser.add_argument("--copyright")
+    args = parser.parse_args()
+    check = version_info if args.check == "version-info" else no_build_time
+    problems = check(pefile.PE(args.exe), args)
+    for problem in problems:
+        print(f"{args.exe}: {problem}", file=sys.stderr)
+    if not problems:
+        print(f"{args.exe}: {args.check} as expected")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
