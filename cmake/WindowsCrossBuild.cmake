@@ -1,6 +1,6 @@
 # Cross-builds the Windows x86-64 executable with MinGW-w64, as a build of
 # its own inside this one (windows/ in the build tree), so that a native build
-# can test it under Wine.
+# can test it under Wine and put it in the release.
 #
 # Defines the target intro_windows, which builds it and installs it stripped,
 # exactly as it is released, and sets:
