@@ -25,9 +25,8 @@ def entries(root):
     top = os.path.basename(os.path.normpath(root))
     found = [(top, root, True)]
     for directory, subdirs, files in os.walk(root):
-        subdirs.sort()
         relative = os.path.relpath(directory, os.path.dirname(os.path.normpath(root)))
-        for name in sorted(subdirs + files):
+        for name in subdirs + files:
             path = os.path.join(directory, name)
             if os.path.islink(path):
                 sys.exit(f"archive.py: {path}: symbolic links are not packed")

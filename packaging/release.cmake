@@ -90,21 +90,20 @@ endfunction()
 
 # The binary archives: a top folder named as the archive, laid out as the
 # components Runtime, Man (Linux only) and Archive install it, stripped.
-# MinGW's strip would write SOURCE_DATE_EPOCH into the PE header; 0 leaves it
-# as the linker did, with no time, and as the Windows tests ran it.
+# MinGW's strip writes SOURCE_DATE_EPOCH into the PE header; 0 leaves it as
+# the linker did, with no time, and as the Windows tests ran it. ELF's strip
+# records no time.
 foreach(platform native windows)
   if(platform STREQUAL "native")
     set(build "${BUILD_DIR}")
     set(archive "${NAME}-${VERSION}-${TARGET}.tar.gz")
-    set(strip_epoch "${epoch}")
   else()
     set(build "${WINDOWS_BUILD_DIR}")
     set(archive "${NAME}-${VERSION}-${WINDOWS_TARGET}.zip")
-    set(strip_epoch 0)
   endif()
   string(REGEX REPLACE "\\.(tar\\.gz|zip)$" "" top "${archive}")
   foreach(component Runtime Man Archive)
-    run("${CMAKE_COMMAND}" -E env "SOURCE_DATE_EPOCH=${strip_epoch}" "${CMAKE_COMMAND}" --install "${build}" --strip
+    run("${CMAKE_COMMAND}" -E env SOURCE_DATE_EPOCH=0 "${CMAKE_COMMAND}" --install "${build}" --strip
         --component ${component} --prefix "${STAGE_DIR}/${top}")
   endforeach()
   pack("${archive}" "${STAGE_DIR}/${top}")
