@@ -1,5 +1,6 @@
 // intro: prints a five-line self-introduction.
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -9,6 +10,11 @@ namespace {
 // The name used in diagnostics. It is fixed so that nothing from the command
 // line is ever read.
 constexpr const char* program_name = "intro";
+
+// Readies the standard streams before main runs and flushes them at exit. It
+// is declared here rather than left to <iostream>, whose own copy newer
+// standard libraries no longer put in every unit.
+const std::ios_base::Init stream_initialiser;
 
 }  // namespace
 
@@ -24,11 +30,23 @@ int main() {
   for (const char* line : lines) {
     // A failure that sets no errno must not be blamed on an older one.
     errno = 0;
+#ifdef _WIN32
+    _doserrno = 0;
+#endif
     // std::endl flushes, so every line reaches a reader as soon as it is
     // written, not when the program exits.
     std::cout << line << std::endl;
     if (!std::cout) {
-      const int error = errno;
+      int error = errno;
+#ifdef _WIN32
+      // The C runtime turns a write to a pipe whose reader has gone into
+      // EINVAL and keeps the real reason in _doserrno: ERROR_BROKEN_PIPE
+      // (109), ERROR_NO_DATA (232, Windows) or ERROR_PIPE_NOT_CONNECTED
+      // (233, Wine). Say what POSIX says of it.
+      const unsigned long windows_error = _doserrno;
+      if (error == EINVAL && (windows_error == 109 || windows_error == 232 || windows_error == 233))
+        error = EPIPE;
+#endif
       std::string message = std::string(program_name) + ": write error";
       if (error != 0) {
         message += ": ";

@@ -4,10 +4,8 @@
 // same cases are pointed at the build tree, an installed copy or the Windows
 // executable under Wine.
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
@@ -21,11 +19,9 @@ namespace {
 using harness::expected_lines;
 using harness::expected_output;
 using harness::Input;
-using harness::line_end;
 using harness::options;
 using harness::Outcome;
 using harness::Output;
-using harness::program_name;
 using harness::run;
 using harness::Wiring;
 using harness::write_error;
@@ -122,18 +118,14 @@ TEST(StandardOutput, ReaderGoneEndsTheProgramBySigpipe) {
 }
 
 // Windows has no SIGPIPE: there the write fails like any other refused write
-// and is reported so. The reason is the C runtime's wording and is not pinned.
+// and is reported so, with the reason POSIX gives it.
 TEST(StandardOutput, ReaderGoneIsReportedWithStatusOne) {
   Wiring wiring;
   wiring.output = Output::ReaderGone;
   const Outcome outcome = run(wiring);
   ASSERT_FALSE(outcome.timed_out);
   EXPECT_TRUE(outcome.exited && outcome.status == 1) << outcome;
-  const std::string prefix = program_name() + ": write error: ";
-  EXPECT_THAT(outcome.err, testing::StartsWith(prefix));
-  EXPECT_THAT(outcome.err, testing::EndsWith(line_end()));
-  EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << "not one line: " << outcome.err;
-  EXPECT_GT(outcome.err.size(), prefix.size() + line_end().size()) << "no reason given";
+  EXPECT_EQ(outcome.err, write_error(EPIPE));
 }
 
 // ---------------------------------------------------------------------------
