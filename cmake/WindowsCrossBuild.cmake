@@ -9,7 +9,7 @@
 # or, where the cross compiler is missing, sets INTRO_WINDOWS_MISSING to its
 # name instead.
 
-find_program(INTRO_MINGW_CXX NAMES x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++)
+find_program(INTRO_MINGW_CXX NAMES x86_64-w64-mingw32-g++-win32 x86_64-w64-mingw32-g++)
 if(NOT INTRO_MINGW_CXX)
   set(INTRO_WINDOWS_MISSING "mingw_cxx")
   return()

@@ -21,7 +21,7 @@ foreach(variable SOURCE_DIR NAME VERSION BUILD_DIR TARGET OUTPUT_DIR STAGE_DIR C
 endforeach()
 if(NOT WINDOWS_BUILD_DIR)
   message(FATAL_ERROR "The release holds the Windows executable, but MinGW-w64 was not found when this tree was "
-                      "configured: install g++-mingw-w64-x86-64-posix and configure again")
+                      "configured: install g++-mingw-w64-x86-64-win32 and configure again")
 endif()
 if(NOT PYTHON)
   message(FATAL_ERROR "The release archives are packed by Python 3, which was not found when this tree was "

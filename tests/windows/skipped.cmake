@@ -4,4 +4,4 @@ if("$ENV{CI}")
   message(FATAL_ERROR "CI must run the Windows tests, but these tools are missing: ${MISSING}")
 endif()
 message("Windows tests skipped: not found: ${MISSING} "
-        "(install g++-mingw-w64-x86-64-posix and wine64, then configure again)")
+        "(install g++-mingw-w64-x86-64-win32 and wine64, then configure again)")
