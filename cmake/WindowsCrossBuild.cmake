@@ -27,6 +27,7 @@ ExternalProject_Add(
   CMAKE_ARGS "-DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake"
              -DCMAKE_BUILD_TYPE=Release
              -DBUILD_TESTING=OFF
+             -DINTRO_PRESET=windows
              "-DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}"
              -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>
   # MinGW's strip writes the current time into the PE header, or

@@ -1,10 +1,17 @@
-# Makes the release files of a built and tested native tree in OUTPUT_DIR:
+# Makes the release files in OUTPUT_DIR from the build trees in TREES (the
+# native one first, then the cross-built ones), each built and tested:
 #
-#   NAME-VERSION-TARGET.tar.gz          the Linux executable, man page and documents
-#   NAME-VERSION-WINDOWS_TARGET.zip     the Windows executable and documents
-#   NAME_VERSION_ARCH.deb               the Debian package, made by CPack
-#   NAME-VERSION.tar.gz                 the source
-#   SHA256SUMS                          their checksums, for `sha256sum -c`
+#   NAME-VERSION-TARGET.tar.gz    for each Linux tree: the executable, the man
+#                                 page and the documents
+#   NAME-VERSION-TARGET.zip       for each Windows tree: the same, but the page
+#   NAME_VERSION_ARCH.deb         for each Linux tree: the Debian package
+#   NAME-VERSION.tar.gz           the source
+#   SHA256SUMS                    their checksums, for `sha256sum -c`
+#
+# Each tree describes itself in its release-settings.cmake. Every archive
+# holds the tree's THIRD-PARTY-NOTICES.txt, checked first against the link map
+# it was made from. MISSING, where set, says what the release needs but the
+# build does not have.
 #
 # Every file depends only on the source: each time stamp in them is
 # SOURCE_DATE_EPOCH where it is set, else the time of the commit built, else,
@@ -14,19 +21,22 @@
 # Run by the `release` target, which passes the variables used below.
 cmake_minimum_required(VERSION 3.25)
 
-foreach(variable SOURCE_DIR NAME VERSION BUILD_DIR TARGET OUTPUT_DIR STAGE_DIR CPACK)
+foreach(variable SOURCE_DIR NAME VERSION BUILD_DIR TREES OUTPUT_DIR STAGE_DIR PYTHON)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "release.cmake: ${variable} is not set")
   endif()
 endforeach()
-if(NOT WINDOWS_BUILD_DIR)
-  message(FATAL_ERROR "The release holds the Windows executable, but MinGW-w64 was not found when this tree was "
-                      "configured: install g++-mingw-w64-x86-64-win32 and configure again")
+if(MISSING)
+  message(FATAL_ERROR "The release holds ${MISSING}: install what is missing and configure again")
 endif()
-if(NOT PYTHON)
-  message(FATAL_ERROR "The release archives are packed by Python 3, which was not found when this tree was "
-                      "configured: install python3 and configure again")
-endif()
+foreach(tree IN LISTS TREES)
+  include("${tree}/release-settings.cmake")
+  if(TREE_NOTICES_MISSING)
+    message(FATAL_ERROR "Every release file carries the third-party notices of its executable, which could not "
+                        "be made for ${TREE_TARGET}: ${TREE_NOTICES_MISSING} not found. Install it and configure "
+                        "again.")
+  endif()
+endforeach()
 
 function(run)
   execute_process(COMMAND ${ARGV} RESULT_VARIABLE result)
@@ -76,7 +86,7 @@ endif()
 if(NOT epoch MATCHES "^[0-9]+$")
   message(FATAL_ERROR "The release time from ${epoch_from} is not a number of seconds: \"${epoch}\"")
 endif()
-# CPack's DEB generator reads it too.
+# The Debian package is dated by it too.
 set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
 string(TIMESTAMP date "%Y-%m-%d %H:%M:%S UTC" UTC)
 message(STATUS "Release time: ${date} (${epoch}), from ${epoch_from}")
@@ -88,37 +98,31 @@ function(pack archive directory)
   run("${PYTHON}" "${SOURCE_DIR}/packaging/archive.py" --mtime "${epoch}" "${OUTPUT_DIR}/${archive}" "${directory}")
 endfunction()
 
-# The binary archives: a top folder named as the archive, laid out as the
-# components Runtime, Man (Linux only) and Archive install it, stripped.
-# MinGW's strip writes SOURCE_DATE_EPOCH into the PE header; 0 leaves it as
-# the linker did, with no time, and as the Windows tests ran it. ELF's strip
-# records no time.
-foreach(platform native windows)
-  if(platform STREQUAL "native")
-    set(build "${BUILD_DIR}")
-    set(archive "${NAME}-${VERSION}-${TARGET}.tar.gz")
+# Each tree's archive, a top folder named as the archive, laid out as the
+# components Runtime, Man (Linux only) and Archive install it, stripped, and,
+# for Linux, its Debian package. MinGW's strip writes SOURCE_DATE_EPOCH into
+# the PE header; 0 leaves it as the linker did, with no time, and as the
+# Windows tests ran it. ELF's strip records no time.
+foreach(tree IN LISTS TREES)
+  include("${tree}/release-settings.cmake")
+  run("${PYTHON}" "${SOURCE_DIR}/packaging/notices.py" check "${TREE_MAP}" --build-dir "${tree}" --notices
+      "${TREE_NOTICES}")
+  if(TREE_SYSTEM STREQUAL "Windows")
+    set(archive "${NAME}-${VERSION}-${TREE_TARGET}.zip")
   else()
-    set(build "${WINDOWS_BUILD_DIR}")
-    set(archive "${NAME}-${VERSION}-${WINDOWS_TARGET}.zip")
+    set(archive "${NAME}-${VERSION}-${TREE_TARGET}.tar.gz")
   endif()
   string(REGEX REPLACE "\\.(tar\\.gz|zip)$" "" top "${archive}")
   foreach(component Runtime Man Archive)
-    run("${CMAKE_COMMAND}" -E env SOURCE_DATE_EPOCH=0 "${CMAKE_COMMAND}" --install "${build}" --strip
+    run("${CMAKE_COMMAND}" -E env SOURCE_DATE_EPOCH=0 "${CMAKE_COMMAND}" --install "${tree}" --strip
         --component ${component} --prefix "${STAGE_DIR}/${top}")
   endforeach()
   pack("${archive}" "${STAGE_DIR}/${top}")
+  if(TREE_DEB_SETTINGS)
+    run("${CMAKE_COMMAND}" "-DSETTINGS=${TREE_DEB_SETTINGS}" "-DOUTPUT_DIR=${OUTPUT_DIR}" -P
+        "${SOURCE_DIR}/packaging/deb.cmake")
+  endif()
 endforeach()
-
-# The Debian package, as CPack makes it. The package's ar headers record the
-# modes of the files CPack writes on the way, so the umask is fixed for it.
-run(sh -c "umask 022 && exec \"$@\"" sh "${CPACK}" -G DEB --config "${BUILD_DIR}/CPackConfig.cmake" -B
-    "${STAGE_DIR}/deb")
-file(GLOB debs "${STAGE_DIR}/deb/*.deb")
-list(LENGTH debs count)
-if(NOT count EQUAL 1)
-  message(FATAL_ERROR "CPack made ${count} Debian packages instead of one: ${debs}")
-endif()
-file(COPY ${debs} DESTINATION "${OUTPUT_DIR}")
 
 # The source: the files git tracks, or, outside git, every file of the tree
 # but build trees, and the release time for a release made from it.

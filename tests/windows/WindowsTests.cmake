@@ -70,4 +70,9 @@ add_test(NAME windows.version-info
                  "--description=${PROJECT_DESCRIPTION}" "--product=${PROJECT_NAME}" "--file-name=${PROJECT_NAME}.exe"
                  "--copyright=${INTRO_COPYRIGHT}")
 add_test(NAME windows.no-build-time COMMAND ${check_pe} no-build-time "${INTRO_WINDOWS_EXE}")
-set_tests_properties(windows.imports windows.version-info windows.no-build-time PROPERTIES LABELS windows)
+add_test(NAME windows.notices
+         COMMAND ${Python3_EXECUTABLE} "${PROJECT_SOURCE_DIR}/packaging/notices.py" check
+                 "${INTRO_WINDOWS_BUILD_DIR}/intro.map" --build-dir "${INTRO_WINDOWS_BUILD_DIR}" --notices
+                 "${INTRO_WINDOWS_BUILD_DIR}/THIRD-PARTY-NOTICES.txt")
+set_tests_properties(windows.imports windows.version-info windows.no-build-time windows.notices PROPERTIES LABELS
+                                                                                                     windows)

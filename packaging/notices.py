@@ -1,0 +1,389 @@
+#!/usr/bin/env python3
+"""Says what an executable is made of, from the linker's map of its link.
+
+  notices.py write MAP --build-dir DIR --title TEXT --executable NAME
+                       --source-archive FILE --build-command TEXT
+                       --notices OUT.txt --built-using OUT
+      writes the executable's third-party notices and the value of its
+      Debian package's Built-Using field
+  notices.py check MAP --build-dir DIR --notices FILE.txt
+      fails unless the notices name, at the versions installed now, every
+      Debian package and source package whose code the link took
+
+What the link took is every object file it loaded and every archive member
+it pulled in, as the map lists them, but for the build's own objects (those
+named relative to the build tree or inside it) and shared libraries, which
+are not copied into the executable. dpkg says which package installed each
+file. Every source package found must have an entry in COMPONENTS below,
+which gives its licence and the texts that must travel with a binary; a
+package without one is left out of the notices with a warning, and `check`
+fails on it.
+
+Needs dpkg-query (Debian's dpkg).
+"""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+import textwrap
+
+
+class Component:
+    """What the notices say of the code of one Debian source package."""
+
+    def __init__(self, name, spdx, licences=(), lgpl=False, rebuilds=None, more=None):
+        self.name = name
+        self.spdx = spdx
+        # Texts from /usr/share/common-licenses that the licence asks to ship
+        # with a binary and that the package's copyright file only refers to.
+        self.licences = licences
+        # The LGPL's terms for a program linked statically with the library.
+        self.lgpl = lgpl
+        # For a toolchain package that rebuilds another source package under a
+        # name of its own: that package's name, as its Built-Using gives it.
+        self.rebuilds = rebuilds
+        self.more = more
+
+
+GLIBC = Component(
+    "GNU C Library",
+    "LGPL-2.1-or-later",
+    licences=("LGPL-2.1",),
+    lgpl=True,
+    more="A few of its files carry permissive licences of their own; the copyright file below gives each.",
+)
+GCC = Component(
+    "GCC runtime libraries (libstdc++, libgcc)",
+    "GPL-3.0-or-later WITH GCC-exception-3.1",
+    licences=("GPL-3",),
+    more=(
+        "The GCC Runtime Library Exception, in the copyright file below, lets a program "
+        "compiled with GCC carry this code under terms of the program's own choosing."
+    ),
+)
+MINGW = Component(
+    "mingw-w64 runtime",
+    "ZPL-2.1",
+    more=(
+        "Clause 2 of the ZPL-2.1 asks a binary to reproduce its notice, which the copyright "
+        "file below holds; a few of its files carry other permissive licences, each given there."
+    ),
+)
+
+# Keyed by a pattern for the Debian source package's name.
+COMPONENTS = {
+    r"glibc": GLIBC,
+    r"gcc-\d+": GCC,
+    r"mingw-w64": MINGW,
+    # Debian's cross and MinGW-w64 toolchains rebuild those sources.
+    r"cross-toolchain-base": Component(GLIBC.name, GLIBC.spdx, GLIBC.licences, True, "glibc", GLIBC.more),
+    r"gcc-\d+-cross": Component(GCC.name, GCC.spdx, GCC.licences, False, "gcc", GCC.more),
+    r"gcc-mingw-w64": Component(GCC.name, GCC.spdx, GCC.licences, False, "gcc", GCC.more),
+}
+
+LICENCE_TITLES = {
+    "LGPL-2.1": "GNU Lesser General Public License, version 2.1",
+    "GPL-3": "GNU General Public License, version 3",
+}
+
+COMMON_LICENCES = "/usr/share/common-licenses"
+SHARED_LIBRARY = re.compile(r"\.so(\.[0-9]+)*$")
+
+
+def fail(message):
+    sys.exit(f"notices.py: {message}")
+
+
+def linked_inputs(map_path, build_dir):
+    """{file: set of archive members, or None for a whole object file} of
+    everything the link took from outside the build."""
+    build_dir = os.path.realpath(build_dir)
+
+    def outside(path):
+        if not os.path.isabs(path):
+            return False
+        return os.path.commonpath([os.path.realpath(path), build_dir]) != build_dir
+
+    taken = {}
+    section = None
+    with open(map_path, encoding="utf-8", errors="surrogateescape") as text:
+        for line in text:
+            line = line.rstrip("\n")
+            if line.startswith("Archive member included"):
+                section = "members"
+                continue
+            if line and not line[0].isspace() and section == "members":
+                found = re.match(r"(\S[^(]*)\(([^)]*)\)", line)
+                if found:
+                    path, member = os.path.normpath(found.group(1)), found.group(2)
+                    if outside(path):
+                        taken.setdefault(path, set()).add(member)
+                    continue
+                section = None
+            if line.startswith("LOAD "):
+                path = line[len("LOAD ") :]
+                # The linker's own inputs ("linker stubs", "dll stuff") have no
+                # path; archives count by the members taken from them.
+                if not os.path.isabs(path) or path.endswith(".a") or SHARED_LIBRARY.search(path):
+                    continue
+                path = os.path.normpath(path)
+                if outside(path):
+                    taken.setdefault(path, None)
+    if not taken:
+        fail(f"{map_path}: no input from outside the build: is this a GNU linker map?")
+    return taken
+
+
+def query(*args):
+    result = subprocess.run(["dpkg-query", *args], capture_output=True, text=True, check=False)
+    return result.returncode, result.stdout
+
+
+def owner(path):
+    """The binary package that installed path, as dpkg names it."""
+    candidates = [path, os.path.realpath(path)]
+    # On a merged-/usr system a file may be known to dpkg by its other name.
+    for candidate in list(candidates):
+        if candidate.startswith("/usr/"):
+            candidates.append(candidate[len("/usr") :])
+        else:
+            candidates.append("/usr" + candidate)
+    for candidate in candidates:
+        status, out = query("--search", candidate)
+        if status != 0:
+            continue
+        for line in out.splitlines():
+            found = re.match(r"([^\s,:]+(?::[^\s,:]+)?): (/.*)$", line)
+            if found and found.group(2) == candidate:
+                return found.group(1)
+    fail(f"{path} is linked in, but no Debian package installed it")
+    return None
+
+
+def package_info(package):
+    fields = ["${binary:Package}", "${Version}", "${source:Package}", "${source:Version}", "${Built-Using}"]
+    status, out = query("--show", "--showformat=" + "\\t".join(fields) + "\\n", package)
+    if status != 0 or not out:
+        fail(f"dpkg-query knows nothing of {package}")
+    name, version, source, source_version, built_using = out.rstrip("\n").split("\t")
+    return {
+        "package": name.split(":")[0],
+        "version": version,
+        "source": source,
+        "source_version": source_version,
+        "built_using": dict(re.findall(r"([a-z0-9][a-z0-9.+-]*) \(= ([^)]+)\)", built_using)),
+    }
+
+
+def component_of(source):
+    for pattern, component in COMPONENTS.items():
+        if re.fullmatch(pattern, source):
+            return component
+    return None
+
+
+def analyse(map_path, build_dir):
+    """(the link's source packages, each with its component, binary packages
+    and files, sorted by name; the source packages no component covers)."""
+    packages = {}
+    for path, members in linked_inputs(map_path, build_dir).items():
+        packages.setdefault(owner(path), {})[path] = members
+    sources = {}
+    uncovered = []
+    for package in sorted(packages):
+        info = package_info(package)
+        info["files"] = packages[package]
+        source = sources.setdefault(
+            info["source"],
+            {
+                "source": info["source"],
+                "version": info["source_version"],
+                "component": component_of(info["source"]),
+                "packages": [],
+                "upstream": None,
+            },
+        )
+        source["packages"].append(info)
+        component = source["component"]
+        if component is None:
+            uncovered.append(f"{info['source']} (from {info['package']}: {', '.join(sorted(info['files']))})")
+        elif component.rebuilds:
+            upstream = [(name, version) for name, version in info["built_using"].items()
+                        if name == component.rebuilds or re.fullmatch(component.rebuilds + r"-\d+", name)]
+            if len(upstream) != 1:
+                fail(f"{info['package']} does not say which {component.rebuilds} it was built from")
+            source["upstream"] = upstream[0]
+    covered = [source for name, source in sorted(sources.items()) if source["component"] is not None]
+    return covered, uncovered
+
+
+def describe_files(files):
+    parts = []
+    for path in sorted(files):
+        members = files[path]
+        if members is None:
+            parts.append(path)
+        else:
+            count = len(members)
+            parts.append(f"{path} ({count} {'member' if count == 1 else 'members'})")
+    return parts
+
+
+def source_line(source):
+    line = f"{source['source']} {source['version']}"
+    if source["upstream"]:
+        line += f", built from {source['upstream'][0]} {source['upstream'][1]}"
+    return line
+
+
+def heading(text, underline):
+    return [text, underline * len(text)]
+
+
+def paragraph(text, indent="", first=None):
+    """text wrapped to 78 columns, each line indented, the first by first
+    where that is given, and a blank line after it."""
+    first = indent if first is None else first
+    return textwrap.wrap(text, width=78, initial_indent=first, subsequent_indent=indent) + [""]
+
+
+def lgpl_terms(source, args):
+    library = source["component"].name
+    name, version = source["upstream"] or (source["source"], source["version"])
+    lines = heading(f"Relinking {args.executable} with a modified {library}", "-") + [""]
+    lines += paragraph(
+        f"{args.executable} is linked statically with the {library}, which is under the GNU Lesser "
+        "General Public License, version 2.1 or later (LGPL). Under its section 6 you may change the "
+        f"library and link {args.executable} again with your version, and you are entitled to the "
+        "source of both."
+    )
+    lines += paragraph(f"The library's source is Debian's source package {name} at version {version}, "
+                       "exactly. On Debian, with source repositories enabled:", "  ", "- ")
+    lines += [f"      apt-get source {name}={version}", ""]
+    more = "Debian also keeps every version of its source packages in its snapshot archive."
+    if source["upstream"]:
+        more += (f" The package that installed the library, {source['source']} {source['version']}, "
+                 f"builds that source for this architecture; its own source holds the build rules only.")
+    lines += paragraph(more, "  ")
+    lines += paragraph(
+        f"The source of {args.executable} is {args.source_archive}, published with this release. To "
+        f"relink {args.executable}, install your modified library's static form (libc.a and its start "
+        "files crt1.o, crti.o and crtn.o) where the compiler takes them from, for instance as a Debian "
+        "package built from the source above with your changes; then unpack the source archive and "
+        "run, in its folder:",
+        "  ",
+        "- ",
+    )
+    lines += [f"      {args.build_command}", ""]
+    lines += paragraph("The executable this builds is linked statically with the library you installed.", "  ")
+    return lines
+
+
+def write(args):
+    covered, uncovered = analyse(args.map, args.build_dir)
+    for entry in uncovered:
+        print(f"notices.py: warning: no notice is known for the source package {entry}: "
+              "give it an entry in COMPONENTS", file=sys.stderr)
+
+    lines = heading(args.title, "=") + [""]
+    lines += paragraph(
+        f"intro is free software under the MIT licence: see LICENSE. Its executable, {args.executable}, "
+        "also holds code of the components below, linked into it statically when it was built. The "
+        "list is what the linker took, from its map of that link: each object file and archive member, "
+        "and the Debian package that installed it. Each component's copyright and licence follow, as "
+        "Debian's copyright files and common licences on the build machine give them."
+    )
+    for number, source in enumerate(covered, 1):
+        component = source["component"]
+        lines += [f"{number}. {component.name}", f"   Licence: {component.spdx}",
+                  f"   Debian source package: {source_line(source)}", "   Debian packages and what was taken from them:"]
+        for package in source["packages"]:
+            lines.append(f"     {package['package']} {package['version']}:")
+            lines += [f"       {part}" for part in describe_files(package["files"])]
+        lines.append("")
+
+    for source in covered:
+        if source["component"].lgpl:
+            lines += lgpl_terms(source, args)
+
+    licences = []
+    for number, source in enumerate(covered, 1):
+        component = source["component"]
+        copyrights = {}
+        for package in source["packages"]:
+            path = f"/usr/share/doc/{package['package']}/copyright"
+            copyrights.setdefault(os.path.realpath(path), path)
+        for real, path in sorted(copyrights.items()):
+            lines += heading(f"{number}. {component.name}: copyright and licence", "-")
+            lines.append("")
+            if component.more:
+                lines += paragraph(component.more)
+            lines += [f"(Debian's {path})", ""]
+            with open(real, encoding="utf-8") as text:
+                lines += text.read().rstrip("\n").split("\n")
+            lines.append("")
+        licences += [name for name in component.licences if name not in licences]
+
+    for name in licences:
+        lines += heading(LICENCE_TITLES[name], "-")
+        lines += ["", f"({COMMON_LICENCES}/{name})", ""]
+        with open(f"{COMMON_LICENCES}/{name}", encoding="utf-8") as text:
+            lines += text.read().rstrip("\n").split("\n")
+        lines.append("")
+
+    built_using = set()
+    for source in covered:
+        built_using.add((source["source"], source["version"]))
+        if source["upstream"]:
+            built_using.add(source["upstream"])
+    with open(args.notices, "w", encoding="utf-8", newline="\n") as out:
+        out.write("\n".join(line.rstrip() for line in lines))
+    with open(args.built_using, "w", encoding="utf-8", newline="\n") as out:
+        out.write(", ".join(f"{name} (= {version})" for name, version in sorted(built_using)) + "\n")
+
+
+def check(args):
+    covered, uncovered = analyse(args.map, args.build_dir)
+    with open(args.notices, encoding="utf-8") as text:
+        notices = text.read()
+    problems = [f"the link takes code of {entry}, which no notice covers" for entry in uncovered]
+    for source in covered:
+        if f"   Debian source package: {source_line(source)}\n" not in notices:
+            problems.append(f"the notices do not name the source package {source_line(source)}")
+        for package in source["packages"]:
+            if f"     {package['package']} {package['version']}:\n" not in notices:
+                problems.append(f"the notices do not name {package['package']} {package['version']}")
+    for problem in problems:
+        print(f"{args.notices}: {problem}", file=sys.stderr)
+    if problems:
+        return 1
+    print(f"{args.notices} covers every package the link took: "
+          + ", ".join(source_line(source) for source in covered))
+    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("action", choices=["write", "check"])
+    parser.add_argument("map")
+    parser.add_argument("--build-dir", required=True)
+    parser.add_argument("--notices", required=True)
+    parser.add_argument("--built-using")
+    parser.add_argument("--title")
+    parser.add_argument("--executable")
+    parser.add_argument("--source-archive")
+    parser.add_argument("--build-command")
+    args = parser.parse_args()
+    if args.action == "check":
+        return check(args)
+    for option in ("built_using", "title", "executable", "source_archive", "build_command"):
+        if getattr(args, option) is None:
+            parser.error(f"write needs --{option.replace('_', '-')}")
+    write(args)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
