@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
 # Start-up cost of intro: the installed (default, statically linked) build,
 # the same program linked dynamically, and /bin/true as the floor of any
 # process, all measured in one run on this machine. Prints a table; judges

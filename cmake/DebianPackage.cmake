@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
 # The Debian package of a Linux build: its own files (a machine-readable
 # copyright file, a changelog in Debian's format, the manual page gzipped, the
 # lintian overrides), installed as the component Debian, and the target

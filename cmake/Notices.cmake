@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
 # intro_add_notices(TARGET)
 #
 # Has the linker write a map of TARGET's link (TARGET.map in the build tree)

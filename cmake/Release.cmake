@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
 # The target `release` of a native Linux build: every release file, made from
 # this build tree and the cross-built ones, in packages/ of the build tree.
 # packaging/release.cmake says what it does.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
 # intro_enable_sanitizers(TARGET)
 #
 # Builds and links TARGET with the sanitizers listed in INTRO_SANITIZERS

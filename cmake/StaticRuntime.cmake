@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
 # intro_link_runtime_statically(TARGET)
 #
 # Links TARGET so that it starts without the dynamic loader having to find and

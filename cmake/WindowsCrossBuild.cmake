@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
 # Cross-builds the Windows x86-64 executable with MinGW-w64, as a build of
 # its own inside this one (windows/ in the build tree), so that a native build
 # can test it under Wine and put it in the release.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
 # Cross-builds for Windows x86-64 with MinGW-w64 (Debian:
 # g++-mingw-w64-x86-64-win32).
 #

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
 """Packs a directory into a .tar.gz or .zip that depends on nothing but the
 files' names, contents and executable bits: entries in sorted order, one time
 stamp for all of them, owner root, and modes 0755 or 0644. Two runs on equal

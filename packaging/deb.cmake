@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
 # Makes the Debian package of one Linux build tree in OUTPUT_DIR (by default
 # packages/ of the tree): installs the components Runtime (stripped) and
 # Debian under usr/ of a stage and has packaging/deb.py build the package from

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
 """Builds a Debian package with dpkg-deb from a staged tree.
 
 Usage: deb.py --control FILE --built-using FILE [--script FILE]...
               [--mtime SECONDS] STAGE OUTPUT_DIR
 
 STAGE holds the package's files as installed under /, for instance
-STAGE/usr/bin/intro. FILE is its control file but for the fields worked out
+STAGE/usr/bin/intro. FILE is its control file (lines starting with # are
+comments) but for the fields worked out
 here: Installed-Size from the staged files, and Built-Using from the file
 named by --built-using, which holds the field's value. Each --script is a
 maintainer script (preinst, postrm, ...) put in the package under its name.
@@ -57,6 +60,8 @@ def read_control(path):
     fields = []
     with open(path, encoding="utf-8") as text:
         for line in text.read().rstrip("\n").split("\n"):
+            if line.startswith("#"):
+                continue
             if line.startswith((" ", "\t")) and fields:
                 fields[-1] = (fields[-1][0], fields[-1][1] + "\n" + line)
             elif ":" in line:

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
 """Says what an executable is made of, from the linker's map of its link.
 
   notices.py write MAP --build-dir DIR --title TEXT --executable NAME

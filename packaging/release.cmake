@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
 # Makes the release files in OUTPUT_DIR from the build trees in TREES (the
 # native one first, then the cross-built ones), each built and tested:
 #

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The intro authors
+// SPDX-License-Identifier: MIT
 // intro: prints a five-line self-introduction.
 #include <cerrno>
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The intro authors
+// SPDX-License-Identifier: MIT
 // The program's command-line behaviour, as a shell or another program sees
 // it: what it prints and how it ends, whatever its arguments, its standard
 // input and its standard output are. harness.hpp runs it and says how the

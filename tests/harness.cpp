@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The intro authors
+// SPDX-License-Identifier: MIT
 // Process plumbing for the command-line tests: see harness.hpp.
 #include "harness.hpp"
 

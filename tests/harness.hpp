@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The intro authors
+// SPDX-License-Identifier: MIT
 // Runs the program under test the way a shell or another program does,
 // through fork and exec, with its standard streams wired to pipes, files, a
 // terminal or nothing at all, and collects the bytes it writes and how it ends.

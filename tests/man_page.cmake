@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
 # Renders the manual page PAGE with GROFF and fails on any warning, and checks
 # that it shows the program's lines exactly as FIXTURE holds them.
 cmake_minimum_required(VERSION 3.25)

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
 # Fails unless the documents that name the release agree with VERSION, the
 # project's version: the newest entries of the changelog and of the Debian
 # changelog, and the manual page's title line, whose date must also be the

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
 # Configures the project from SOURCE_DIR with GoogleTest hidden from CMake, in
 # build trees under WORK_DIR, as the README's build-and-run line does on a
 # machine without it. Without CI the tests must be left out with a message

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
 # Runs SHELLCHECK on every shell script under SOURCE_DIR, found by its name
 # (*.sh) or its first line (#! naming sh or bash), so that a new script is
 # checked without being listed anywhere. Fails on any finding.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
 # Runs the command-line cases on the Windows x86-64 executable (the target
 # intro_windows) under Wine, headless, in a Wine prefix of its own inside the
 # build tree, and checks what the .exe itself holds: the DLLs it imports, its

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
 # Fails unless EXE imports only DLLs that every Windows x86-64 has: the kernel
 # and the C runtime. A DLL of the compiler's runtime would make the program
 # fail to start on a machine without that compiler.

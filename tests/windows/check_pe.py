@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
 """Checks what a Windows executable says about itself.
 
   check_pe.py version-info EXE --version=X.Y.Z --description=TEXT

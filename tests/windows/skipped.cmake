@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
 # Stands in for the Windows tests when the cross tools are missing.
 cmake_minimum_required(VERSION 3.25)
 if("$ENV{CI}")

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
 # Readies the Wine prefix named by WINEPREFIX and keeps one Wine server running
 # for the tests that follow, so that no test pays for Wine's start-up or sees
 # what Wine's own services print while they start. That goes to LOG.
