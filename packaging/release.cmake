@@ -29,7 +29,8 @@ foreach(variable SOURCE_DIR NAME VERSION BUILD_DIR TREES OUTPUT_DIR STAGE_DIR PY
   endif()
 endforeach()
 if(MISSING)
-  message(FATAL_ERROR "The release holds ${MISSING}: install what is missing and configure again")
+  message(FATAL_ERROR "The release holds what this tree cannot make: ${MISSING}. Install what is missing and "
+                      "configure again")
 endif()
 foreach(tree IN LISTS TREES)
   include("${tree}/release-settings.cmake")
