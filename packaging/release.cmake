@@ -28,10 +28,6 @@ foreach(variable SOURCE_DIR NAME VERSION BUILD_DIR TREES OUTPUT_DIR STAGE_DIR PY
     message(FATAL_ERROR "release.cmake: ${variable} is not set")
   endif()
 endforeach()
-if(MISSING)
-  message(FATAL_ERROR "The release holds what this tree cannot make: ${MISSING}. Install what is missing and "
-                      "configure again")
-endif()
 foreach(tree IN LISTS TREES)
   include("${tree}/release-settings.cmake")
   if(TREE_NOTICES_MISSING)
@@ -40,6 +36,10 @@ foreach(tree IN LISTS TREES)
                         "again.")
   endif()
 endforeach()
+if(MISSING)
+  message(FATAL_ERROR "The release holds what this tree cannot make: ${MISSING}. Install what is missing and "
+                      "configure again")
+endif()
 
 function(run)
   execute_process(COMMAND ${ARGV} RESULT_VARIABLE result)
