@@ -54,7 +54,8 @@ foreach(source IN LISTS gzipped_sources)
     OUTPUT "${debian_dir}/${name}.gz"
     COMMAND ${CMAKE_COMMAND} -E copy "${source}" "${debian_dir}/${name}"
     COMMAND ${INTRO_GZIP} -9nf "${debian_dir}/${name}"
-    DEPENDS "${source}"
+    # The notices are written when the executable is linked.
+    DEPENDS "${source}" ${PROJECT_NAME}
     VERBATIM)
   list(APPEND debian_files "${debian_dir}/${name}.gz")
 endforeach()
@@ -82,6 +83,8 @@ set(SOURCE_DIR "@PROJECT_SOURCE_DIR@")
 set(DEFAULT_OUTPUT_DIR "@PROJECT_BINARY_DIR@/packages")
 set(CONTROL "@debian_dir@/control")
 set(BUILT_USING "@INTRO_BUILT_USING@")
+set(MAP "@INTRO_LINK_MAP@")
+set(NOTICES "@INTRO_NOTICES@")
 set(PYTHON "@Python3_EXECUTABLE@")
 set(STATIC "@INTRO_STATIC@")
 set(MISSING "@INTRO_NOTICES_MISSING@")
@@ -94,6 +97,3 @@ add_custom_target(
   COMMAND ${CMAKE_COMMAND} "-DSETTINGS=${INTRO_DEB_SETTINGS}" -P "${PROJECT_SOURCE_DIR}/packaging/deb.cmake"
   USES_TERMINAL VERBATIM)
 add_dependencies(deb ${PROJECT_NAME} intro_debian_files)
-if(TARGET ${PROJECT_NAME}_notices)
-  add_dependencies(deb ${PROJECT_NAME}_notices)
-endif()

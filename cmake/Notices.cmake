@@ -3,10 +3,11 @@
 # intro_add_notices(TARGET)
 #
 # Has the linker write a map of TARGET's link (TARGET.map in the build tree)
-# and, from it, packaging/notices.py write THIRD-PARTY-NOTICES.txt: what the
-# executable holds of other projects' code, with their licences, and the
-# value of the Debian package's Built-Using field. Installs the notices with
-# the documents (components Docs and Archive).
+# and, from it, right after each link, packaging/notices.py write
+# THIRD-PARTY-NOTICES.txt: what the executable holds of other projects' code,
+# with their licences, and the value of the Debian package's Built-Using
+# field. Installs the notices with the documents (components Docs and
+# Archive).
 #
 # The notices need a GNU linker map and dpkg-query, which says what package
 # installed each file of the link, and Python. Where one is missing, nothing
@@ -48,18 +49,21 @@ function(intro_add_notices target)
   set(notices "${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt")
   set(built_using "${PROJECT_BINARY_DIR}/built-using.txt")
   set(script "${PROJECT_SOURCE_DIR}/packaging/notices.py")
+  # Written as part of the link, so that the notices always go with the
+  # executable, however it is built and installed.
   add_custom_command(
-    OUTPUT "${notices}" "${built_using}"
+    TARGET ${target}
+    POST_BUILD
     COMMAND
       "${Python3_EXECUTABLE}" "${script}" write "${map}" --build-dir "${PROJECT_BINARY_DIR}" --title
       "Third-party notices of ${PROJECT_NAME} ${PROJECT_VERSION} for ${INTRO_TARGET}" --executable
       "$<TARGET_FILE_NAME:${target}>" --source-archive "${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz" --build-command
       "cmake --preset ${INTRO_PRESET} && cmake --build --preset ${INTRO_PRESET} --target ${target}" --notices
       "${notices}" --built-using "${built_using}"
-    DEPENDS ${target} "${script}"
+    BYPRODUCTS "${notices}" "${built_using}"
     COMMENT "Writing the third-party notices of ${target} from its link map"
     VERBATIM)
-  add_custom_target(${target}_notices ALL DEPENDS "${notices}" "${built_using}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${script}")
 
   if(WIN32)
     set(docs .)

@@ -45,6 +45,9 @@ function(run)
   endif()
 endfunction()
 
+# The notices, and the Built-Using taken with them, must cover the link.
+run("${PYTHON}" "${SOURCE_DIR}/packaging/notices.py" check "${MAP}" --build-dir "${BUILD_DIR}" --notices "${NOTICES}")
+
 set(stage "${BUILD_DIR}/deb-stage")
 file(REMOVE_RECURSE "${stage}")
 run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --strip --component Runtime --prefix "${stage}/usr")

@@ -17,9 +17,9 @@ it pulled in, as the map lists them, but for the build's own objects (those
 named relative to the build tree or inside it) and shared libraries, which
 are not copied into the executable. dpkg says which package installed each
 file. Every source package found must have an entry in COMPONENTS below,
-which gives its licence and the texts that must travel with a binary; a
-package without one is left out of the notices with a warning, and `check`
-fails on it.
+which gives its licence and the texts that must travel with a binary; code
+of a package without one, or of no package, is left out of the notices with
+a warning, and `check` fails on it.
 
 Needs dpkg-query (Debian's dpkg).
 """
@@ -160,7 +160,6 @@ def owner(path):
             found = re.match(r"([^\s,:]+(?::[^\s,:]+)?): (/.*)$", line)
             if found and found.group(2) == candidate:
                 return found.group(1)
-    fail(f"{path} is linked in, but no Debian package installed it")
     return None
 
 
@@ -190,10 +189,14 @@ def analyse(map_path, build_dir):
     """(the link's source packages, each with its component, binary packages
     and files, sorted by name; the source packages no component covers)."""
     packages = {}
-    for path, members in linked_inputs(map_path, build_dir).items():
-        packages.setdefault(owner(path), {})[path] = members
-    sources = {}
     uncovered = []
+    for path, members in linked_inputs(map_path, build_dir).items():
+        package = owner(path)
+        if package is None:
+            uncovered.append(f"{path}, which no Debian package installed")
+        else:
+            packages.setdefault(package, {})[path] = members
+    sources = {}
     for package in sorted(packages):
         info = package_info(package)
         info["files"] = packages[package]
@@ -210,7 +213,8 @@ def analyse(map_path, build_dir):
         source["packages"].append(info)
         component = source["component"]
         if component is None:
-            uncovered.append(f"{info['source']} (from {info['package']}: {', '.join(sorted(info['files']))})")
+            uncovered.append(f"the source package {info['source']} "
+                             f"(from {info['package']}: {', '.join(sorted(info['files']))})")
         elif component.rebuilds:
             upstream = [(name, version) for name, version in info["built_using"].items()
                         if name == component.rebuilds or re.fullmatch(component.rebuilds + r"-\d+", name)]
@@ -286,8 +290,8 @@ def lgpl_terms(source, args):
 def write(args):
     covered, uncovered = analyse(args.map, args.build_dir)
     for entry in uncovered:
-        print(f"notices.py: warning: no notice is known for the source package {entry}: "
-              "give it an entry in COMPONENTS", file=sys.stderr)
+        print(f"notices.py: warning: the link takes code of {entry}, and no notice is known for it: "
+              "give its source package an entry in COMPONENTS", file=sys.stderr)
 
     lines = heading(args.title, "=") + [""]
     lines += paragraph(
