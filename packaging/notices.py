@@ -187,7 +187,7 @@ def component_of(source):
 
 def analyse(map_path, build_dir):
     """(the link's source packages, each with its component, binary packages
-    and files, sorted by name; the source packages no component covers)."""
+    and files, sorted by name; what the notices cannot cover)."""
     packages = {}
     uncovered = []
     for path, members in linked_inputs(map_path, build_dir).items():
