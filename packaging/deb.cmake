@@ -37,13 +37,7 @@ if(MAINTAINER STREQUAL MAINTAINER_PLACEHOLDER)
                   "configure with -DINTRO_MAINTAINER=\"Your Name <you@your.domain>\"")
 endif()
 
-function(run)
-  execute_process(COMMAND ${ARGV} RESULT_VARIABLE result)
-  if(NOT result EQUAL 0)
-    list(JOIN ARGV " " command)
-    message(FATAL_ERROR "failed (${result}): ${command}")
-  endif()
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/run.cmake")
 
 # The notices, and the Built-Using taken with them, must cover the link.
 run("${PYTHON}" "${SOURCE_DIR}/packaging/notices.py" check "${MAP}" --build-dir "${BUILD_DIR}" --notices "${NOTICES}")

@@ -41,13 +41,7 @@ if(MISSING)
                       "configure again")
 endif()
 
-function(run)
-  execute_process(COMMAND ${ARGV} RESULT_VARIABLE result)
-  if(NOT result EQUAL 0)
-    list(JOIN ARGV " " command)
-    message(FATAL_ERROR "failed (${result}): ${command}")
-  endif()
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/run.cmake")
 
 # The source tree is a work tree of its own only if git says its top is here:
 # an unpacked source archive may sit inside some other repository.
