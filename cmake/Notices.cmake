@@ -5,17 +5,22 @@
 # Has the linker write a map of TARGET's link (TARGET.map in the build tree)
 # and, from it, right after each link, packaging/notices.py write
 # THIRD-PARTY-NOTICES.txt: what the executable holds of other projects' code,
-# with their licences, and the value of the Debian package's Built-Using
-# field. Installs the notices with the documents (components Docs and
-# Archive).
+# with their licences. Beside it go their machine form
+# (THIRD-PARTY-NOTICES.json, which gives the Debian package's Built-Using)
+# and TARGET.link-inputs, the system files the link took. A file of those
+# that changes (a libc6-dev upgrade brings a new libc.a) relinks TARGET on
+# the next build, and so rewrites its notices: a static executable takes a
+# library's fixes only when it is linked again. Installs the notices with the
+# documents (components Docs and Archive).
 #
-# The notices need a GNU linker map and dpkg-query, which says what package
+# The notices need a GNU linker map, dpkg-query, which says what package
 # installed each file of the link, and Python. Where one is missing, nothing
-# is added and INTRO_NOTICES_MISSING says what; the program builds, tests and
-# installs as before, and only a release cannot be made. Sets:
-#   INTRO_LINK_MAP            the map
-#   INTRO_NOTICES             the notices
-#   INTRO_BUILT_USING         the file holding Built-Using's value
+# is added and INTRO_NOTICES_MISSING says what (under INTRO_STRICT the
+# configure fails); the program builds, tests and installs as before, and
+# only a package or a release cannot be made. Sets:
+#   INTRO_LINK_MAP       the map
+#   INTRO_NOTICES        the notices
+#   INTRO_NOTICES_DATA   their machine form
 
 function(intro_add_notices target)
   set(INTRO_NOTICES_MISSING "" PARENT_SCOPE)
@@ -28,7 +33,6 @@ function(intro_add_notices target)
   set(INTRO_LINK_MAP "${map}" PARENT_SCOPE)
 
   find_program(INTRO_DPKG_QUERY dpkg-query)
-  find_package(Python3 COMPONENTS Interpreter)
   set(missing "")
   if(NOT INTRO_DPKG_QUERY)
     list(APPEND missing "dpkg-query (Debian's dpkg)")
@@ -38,17 +42,27 @@ function(intro_add_notices target)
   endif()
   if(missing)
     list(JOIN missing " and " missing)
-    if("$ENV{CI}")
-      message(FATAL_ERROR "CI must make the third-party notices, but ${missing} is missing")
+    if(INTRO_STRICT)
+      message(FATAL_ERROR "INTRO_STRICT: the third-party notices must be made, but ${missing} is missing")
     endif()
-    message(STATUS "Third-party notices are not made: ${missing} not found (a release needs them)")
+    message(STATUS "Third-party notices are not made: ${missing} not found (a package or a release needs them)")
     set(INTRO_NOTICES_MISSING "${missing}" PARENT_SCOPE)
     return()
   endif()
 
   set(notices "${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt")
-  set(built_using "${PROJECT_BINARY_DIR}/built-using.txt")
+  set(data "${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.json")
+  set(inputs "${PROJECT_BINARY_DIR}/${target}.link-inputs")
   set(script "${PROJECT_SOURCE_DIR}/packaging/notices.py")
+  # How a user relinks the executable from the source archive, as the notices
+  # tell it for an LGPL library: a cross build names its toolchain file.
+  if(CMAKE_CROSSCOMPILING)
+    file(RELATIVE_PATH toolchain "${PROJECT_SOURCE_DIR}" "${CMAKE_TOOLCHAIN_FILE}")
+    set(tree "build/${INTRO_PLATFORM}")
+    set(build_command "cmake -S . -B ${tree} --toolchain ${toolchain} && cmake --build ${tree} --target ${target}")
+  else()
+    set(build_command "cmake --preset default && cmake --build --preset default --target ${target}")
+  endif()
   # Written as part of the link, so that the notices always go with the
   # executable, however it is built and installed.
   add_custom_command(
@@ -56,14 +70,28 @@ function(intro_add_notices target)
     POST_BUILD
     COMMAND
       "${Python3_EXECUTABLE}" "${script}" write "${map}" --build-dir "${PROJECT_BINARY_DIR}" --title
-      "Third-party notices of ${PROJECT_NAME} ${PROJECT_VERSION} for ${INTRO_TARGET}" --executable
+      "Third-party notices of ${PROJECT_NAME} ${PROJECT_VERSION} for ${INTRO_PLATFORM}" --executable
       "$<TARGET_FILE_NAME:${target}>" --source-archive "${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz" --build-command
-      "cmake --preset ${INTRO_PRESET} && cmake --build --preset ${INTRO_PRESET} --target ${target}" --notices
-      "${notices}" --built-using "${built_using}"
-    BYPRODUCTS "${notices}" "${built_using}"
+      "${build_command}" --notices "${notices}" --data "${data}" --inputs "${inputs}"
+    BYPRODUCTS "${notices}" "${data}" "${inputs}"
     COMMENT "Writing the third-party notices of ${target} from its link map"
     VERBATIM)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${script}")
+
+  # Before each build, a change in what the last link took touches the
+  # stamp, and the link depends on the stamp.
+  set(stamp "${inputs}.stamp")
+  if(NOT EXISTS "${stamp}")
+    file(TOUCH "${stamp}")
+  endif()
+  add_custom_target(
+    ${target}_link_inputs
+    COMMAND ${CMAKE_COMMAND} "-DINPUTS=${inputs}" "-DSTAMP=${stamp}" -P
+            "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/link-inputs.cmake"
+    BYPRODUCTS "${stamp}"
+    VERBATIM)
+  add_dependencies(${target} ${target}_link_inputs)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${stamp}")
 
   if(WIN32)
     set(docs .)
@@ -73,5 +101,5 @@ function(intro_add_notices target)
   install(FILES "${notices}" DESTINATION ${docs} COMPONENT Docs)
   install(FILES "${notices}" DESTINATION . COMPONENT Archive EXCLUDE_FROM_ALL)
   set(INTRO_NOTICES "${notices}" PARENT_SCOPE)
-  set(INTRO_BUILT_USING "${built_using}" PARENT_SCOPE)
+  set(INTRO_NOTICES_DATA "${data}" PARENT_SCOPE)
 endfunction()

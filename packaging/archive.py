@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 """Packs a directory into a .tar.gz or .zip that depends on nothing but the
@@ -6,16 +5,13 @@ files' names, contents and executable bits: entries in sorted order, one time
 stamp for all of them, owner root, and modes 0755 or 0644. Two runs on equal
 trees give equal bytes, whoever runs them, wherever and whenever.
 
-Usage: archive.py --mtime SECONDS OUTPUT.tar.gz|OUTPUT.zip DIRECTORY
-
-The archive holds DIRECTORY itself as its one top folder.
+write() packs a directory as a .tar.gz or a .zip, as its name ends; the
+archive holds the directory itself as its one top folder.
 """
 
-import argparse
 import gzip
 import os
 import stat
-import sys
 import tarfile
 import time
 import zipfile
@@ -31,7 +27,7 @@ def entries(root):
         for name in subdirs + files:
             path = os.path.join(directory, name)
             if os.path.islink(path):
-                sys.exit(f"archive.py: {path}: symbolic links are not packed")
+                raise ValueError(f"{path}: symbolic links are not packed")
             found.append((os.path.join(relative, name).replace(os.sep, "/"), path, os.path.isdir(path)))
     found.sort(key=lambda entry: entry[0].encode())
     return found
@@ -79,21 +75,12 @@ def write_zip(output, root, mtime):
                     archive.writestr(info, data.read(), compresslevel=9)
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--mtime", type=int, required=True, help="time stamp of every entry, in seconds since 1970")
-    parser.add_argument("output")
-    parser.add_argument("directory")
-    args = parser.parse_args()
-    if not os.path.isdir(args.directory):
-        sys.exit(f"archive.py: {args.directory}: not a directory")
-    if args.output.endswith(".tar.gz"):
-        write_tar_gz(args.output, args.directory, args.mtime)
-    elif args.output.endswith(".zip"):
-        write_zip(args.output, args.directory, args.mtime)
+def write(output, directory, mtime):
+    """Packs directory into output, every entry dated mtime (seconds since
+    1970)."""
+    if output.endswith(".tar.gz"):
+        write_tar_gz(output, directory, mtime)
+    elif output.endswith(".zip"):
+        write_zip(output, directory, mtime)
     else:
-        sys.exit(f"archive.py: {args.output}: the name must end in .tar.gz or .zip")
-
-
-if __name__ == "__main__":
-    main()
+        raise ValueError(f"{output}: the name must end in .tar.gz or .zip")

@@ -1,38 +1,70 @@
-#!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-"""Builds a Debian package with dpkg-deb from a staged tree.
+"""The Debian package of one Linux build tree, whole: make() stages the
+executable (the tree's component Runtime, stripped) under usr/, adds the
+package's own files, and builds NAME_VERSION_ARCH.deb with dpkg-deb.
 
-Usage: deb.py --control FILE --built-using FILE [--script FILE]...
-              [--mtime SECONDS] STAGE OUTPUT_DIR
-
-STAGE holds the package's files as installed under /, for instance
-STAGE/usr/bin/intro. FILE is its control file (lines starting with # are
-comments) but for the fields worked out
-here: Installed-Size from the staged files, and Built-Using from the file
-named by --built-using, which holds the field's value. Each --script is a
-maintainer script (preinst, postrm, ...) put in the package under its name.
-The package, NAME_VERSION_ARCH.deb as the control file gives them, is
-written to OUTPUT_DIR.
+The package's own files come from packaging/debian/: the control file
+(control.in, lines starting with # are comments; Installed-Size and
+Built-Using are added here, the latter from the notices' machine form), a
+machine-readable copyright file (copyright.in, with LICENSE's text), a
+changelog in Debian's format (changelog.in, dated by the newest entry of
+CHANGELOG.md), the lintian overrides and the maintainer scripts preinst and
+postrm. The manual page, the changelog and the third-party notices go in
+gzipped, as Debian wants any document over 4 kB.
 
 The package depends only on the staged files' names, contents and
 executable bits: every file is owned by root with mode 0755 or 0644, and
-dated SECONDS (SOURCE_DATE_EPOCH where --mtime is not given, else now).
+dated by the release time.
 """
 
-import argparse
+import datetime
+import email.utils
 import hashlib
 import os
+import re
 import shutil
 import stat
 import subprocess
-import sys
 import tempfile
-import time
+
+import notices
+from tree import fail, run
+
+DEBIAN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "debian")
+SCRIPTS = ("preinst", "postrm")
 
 
-def fail(message):
-    sys.exit(f"deb.py: {message}")
+def substitute(template, values):
+    """template's text with each @NAME@ replaced by values[NAME]."""
+    with open(os.path.join(DEBIAN, template), encoding="utf-8") as text:
+        content = text.read()
+
+    def value(match):
+        if match.group(1) not in values:
+            fail(f"packaging/debian/{template}: nothing to put in for @{match.group(1)}@")
+        return values[match.group(1)]
+
+    return re.sub(r"@([A-Z_]+)@", value, content)
+
+
+def licence_text(tree):
+    """LICENSE after its copyright line, as a copyright file's License field
+    holds it: each line indented by one space, a blank line as " ."."""
+    copyright_line = f"Copyright (c) {tree.copyright_years} {tree.authors}\n"
+    with open(os.path.join(tree.source_dir, "LICENSE"), encoding="utf-8") as text:
+        licence = text.read()
+    at = licence.find(copyright_line)
+    if at == -1:
+        fail(f"LICENSE does not hold the line \"{copyright_line.strip()}\"")
+    body = licence[at + len(copyright_line) :].strip().replace("\n\n", "\n.\n")
+    return " " + body.replace("\n", "\n ")
+
+
+def gzipped(source, target):
+    # -n leaves the file's name and time out of the gzip header.
+    with open(target, "wb") as out:
+        run(["gzip", "-9n", "-c", source], stdout=out)
 
 
 def staged_files(root):
@@ -54,45 +86,73 @@ def normalise(path, mtime):
     os.utime(path, (mtime, mtime))
 
 
-def read_control(path):
+def control_fields(text):
     """The control file's fields in order, as (name, value) with continuation
     lines kept in the value."""
     fields = []
-    with open(path, encoding="utf-8") as text:
-        for line in text.read().rstrip("\n").split("\n"):
-            if line.startswith("#"):
-                continue
-            if line.startswith((" ", "\t")) and fields:
-                fields[-1] = (fields[-1][0], fields[-1][1] + "\n" + line)
-            elif ":" in line:
-                name, value = line.split(":", 1)
-                fields.append((name, value.strip()))
-            else:
-                fail(f"{path}: not a control field: {line!r}")
+    for line in text.rstrip("\n").split("\n"):
+        if line.startswith("#"):
+            continue
+        if line.startswith((" ", "\t")) and fields:
+            fields[-1] = (fields[-1][0], fields[-1][1] + "\n" + line)
+        elif ":" in line:
+            name, value = line.split(":", 1)
+            fields.append((name, value.strip()))
+        else:
+            fail(f"packaging/debian/control.in: not a control field: {line!r}")
     return fields
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--control", required=True)
-    parser.add_argument("--built-using", required=True)
-    parser.add_argument("--script", action="append", default=[])
-    parser.add_argument("--mtime", type=int)
-    parser.add_argument("stage")
-    parser.add_argument("output_dir")
-    args = parser.parse_args()
+def check_can_make(tree):
+    """Stops unless the tree can be packaged here, saying why not."""
+    if not tree.debian_arch:
+        fail(f"{tree.platform} has no Debian architecture: its entry in cmake/platforms.cmake names none")
+    tree.require_notices("The Debian package names in its Built-Using field the sources it links in, and")
+    if not tree.static:
+        fail("The Debian package is made of the statically linked build: it declares no dependencies. "
+             "Configure with -DINTRO_STATIC=ON")
+    for tool in ("dpkg-deb", "gzip"):
+        if shutil.which(tool) is None:
+            fail(f"The Debian package is built with {tool}, which is not installed")
 
-    mtime = args.mtime
-    if mtime is None:
-        mtime = int(os.environ.get("SOURCE_DATE_EPOCH", time.time()))
-    with open(args.built_using, encoding="utf-8") as text:
-        built_using = text.read().strip()
-    if not built_using:
-        fail(f"{args.built_using} is empty")
+
+def make(tree, output_dir, mtime):
+    """Builds the tree's package in output_dir, every file dated mtime, and
+    returns its path."""
+    check_can_make(tree)
+    if tree.maintainer == tree.maintainer_placeholder:
+        print(f"release.py: warning: the Debian package names the placeholder maintainer \"{tree.maintainer}\": "
+              "before publishing it, configure with -DINTRO_MAINTAINER=\"Your Name <you@your.domain>\"")
+    date = datetime.datetime.fromisoformat(tree.release_date).replace(tzinfo=datetime.timezone.utc)
+    values = {
+        "NAME": tree.name,
+        "VERSION": tree.version,
+        "ARCHITECTURE": tree.debian_arch,
+        "MAINTAINER": tree.maintainer,
+        "AUTHORS": tree.authors,
+        "COPYRIGHT_YEARS": tree.copyright_years,
+        "LICENSE": licence_text(tree),
+        "DATE": email.utils.format_datetime(date),
+    }
 
     with tempfile.TemporaryDirectory() as work:
         root = os.path.join(work, "root")
-        shutil.copytree(args.stage, root)
+        tree.install("Runtime", os.path.join(root, "usr"))
+        doc = os.path.join(root, "usr", "share", "doc", tree.name)
+        man = os.path.join(root, "usr", "share", "man", "man1")
+        overrides = os.path.join(root, "usr", "share", "lintian", "overrides")
+        for directory in (doc, man, overrides):
+            os.makedirs(directory)
+        with open(os.path.join(doc, "copyright"), "w", encoding="utf-8") as out:
+            out.write(substitute("copyright.in", values))
+        changelog = os.path.join(work, "changelog")
+        with open(changelog, "w", encoding="utf-8") as out:
+            out.write(substitute("changelog.in", values))
+        gzipped(changelog, os.path.join(doc, "changelog.gz"))
+        gzipped(tree.notices, os.path.join(doc, os.path.basename(tree.notices) + ".gz"))
+        gzipped(tree.man_page, os.path.join(man, os.path.basename(tree.man_page) + ".gz"))
+        shutil.copyfile(os.path.join(DEBIAN, "lintian-overrides"), os.path.join(overrides, tree.name))
+
         files = staged_files(root)
         # As dpkg-gencontrol counts it: each file's size in KiB, rounded up,
         # and one for each directory.
@@ -107,44 +167,32 @@ def main():
             with open(path, "rb") as data:
                 md5sums.append(f"{hashlib.md5(data.read()).hexdigest()}  {relative}\n")
 
+        built_using = notices.built_using_field(notices.load(tree.notices_data))
         fields = []
-        for name, value in read_control(args.control):
+        for name, value in control_fields(substitute("control.in", values)):
             fields.append((name, value))
             if name == "Maintainer":
                 fields += [("Installed-Size", str(size)), ("Built-Using", built_using)]
-        control = dict(fields)
-        for required in ("Package", "Version", "Architecture", "Maintainer", "Description"):
-            if required not in control:
-                fail(f"{args.control} has no {required} field")
 
-        debian = os.path.join(root, "DEBIAN")
-        os.mkdir(debian)
-        with open(os.path.join(debian, "control"), "w", encoding="utf-8") as out:
+        control = os.path.join(root, "DEBIAN")
+        os.mkdir(control)
+        with open(os.path.join(control, "control"), "w", encoding="utf-8") as out:
             out.write("".join(f"{name}: {value}\n" for name, value in fields))
-        with open(os.path.join(debian, "md5sums"), "w", encoding="utf-8") as out:
+        with open(os.path.join(control, "md5sums"), "w", encoding="utf-8") as out:
             out.write("".join(md5sums))
-        for script in args.script:
-            target = os.path.join(debian, os.path.basename(script))
-            shutil.copyfile(script, target)
+        for script in SCRIPTS:
+            target = os.path.join(control, script)
+            shutil.copyfile(os.path.join(DEBIAN, script), target)
             os.chmod(target, 0o755)
 
         for relative in [".", *staged_files(root)]:
             normalise(os.path.join(root, relative), mtime)
 
-        os.makedirs(args.output_dir, exist_ok=True)
-        name = f"{control['Package']}_{control['Version']}_{control['Architecture']}.deb"
-        output = os.path.join(args.output_dir, name)
+        os.makedirs(output_dir, exist_ok=True)
+        output = os.path.join(output_dir, tree.deb_name)
         # gzip, as zlib writes it, gives the same bytes on every machine;
         # dpkg-deb's xz would split its work by the number of cores.
-        environment = dict(os.environ, SOURCE_DATE_EPOCH=str(mtime))
-        subprocess.run(
-            ["dpkg-deb", "--root-owner-group", "-Zgzip", "-z9", "--build", root, output],
-            env=environment,
-            check=True,
-            stdout=subprocess.DEVNULL,
-        )
-    print(f"deb.py: {output}")
-
-
-if __name__ == "__main__":
-    main()
+        run(["dpkg-deb", "--root-owner-group", "-Zgzip", "-z9", "--build", root, output],
+            env=dict(os.environ, SOURCE_DATE_EPOCH=str(mtime)), stdout=subprocess.DEVNULL)
+    print(f"release.py: {output}")
+    return output

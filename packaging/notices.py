@@ -2,13 +2,17 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 """Says what an executable is made of, from the linker's map of its link.
+This module owns the notices' format: the text that ships, and its machine
+form, which the Debian package's Built-Using and the checks read.
 
   notices.py write MAP --build-dir DIR --title TEXT --executable NAME
                        --source-archive FILE --build-command TEXT
-                       --notices OUT.txt --built-using OUT
-      writes the executable's third-party notices and the value of its
-      Debian package's Built-Using field
-  notices.py check MAP --build-dir DIR --notices FILE.txt
+                       --notices OUT.txt --data OUT.json --inputs OUT
+      writes the executable's third-party notices, their machine form (the
+      source packages, the binary packages at their versions, Built-Using),
+      and the list of the files the link took from the system, each with
+      its time and size, which the build compares to relink when one changes
+  notices.py check MAP --build-dir DIR --notices FILE.txt --data FILE.json
       fails unless the notices name, at the versions installed now, every
       Debian package and source package whose code the link took
 
@@ -25,6 +29,7 @@ Needs dpkg-query (Debian's dpkg).
 """
 
 import argparse
+import json
 import os
 import re
 import subprocess
@@ -344,30 +349,95 @@ def write(args):
         built_using.add((source["source"], source["version"]))
         if source["upstream"]:
             built_using.add(source["upstream"])
+    data = {
+        "sources": [{"source": source["source"], "version": source["version"],
+                     "packages": {package["package"]: package["version"] for package in source["packages"]}}
+                    for source in covered],
+        "built_using": [{"source": name, "version": version} for name, version in sorted(built_using)],
+    }
     with open(args.notices, "w", encoding="utf-8", newline="\n") as out:
         out.write("\n".join(line.rstrip() for line in lines))
-    with open(args.built_using, "w", encoding="utf-8", newline="\n") as out:
-        out.write(", ".join(f"{name} (= {version})" for name, version in sorted(built_using)) + "\n")
+    with open(args.data, "w", encoding="utf-8", newline="\n") as out:
+        json.dump(data, out, indent=2)
+        out.write("\n")
+    write_inputs(args.inputs, linked_inputs(args.map, args.build_dir))
+
+
+def write_inputs(path, taken):
+    """One line per file the link took from the system: its modification
+    time and size, then its path. Rewritten only when it changes, so that
+    what reads it sees a change only when there is one."""
+    lines = []
+    for name in sorted(taken):
+        status = os.stat(name)
+        lines.append(f"{int(status.st_mtime)} {status.st_size} {name}\n")
+    text = "".join(lines)
+    try:
+        with open(path, encoding="utf-8") as old:
+            if old.read() == text:
+                return
+    except FileNotFoundError:
+        pass
+    with open(path, "w", encoding="utf-8", newline="\n") as out:
+        out.write(text)
+
+
+def load(path):
+    """The notices' machine form, as write() left it."""
+    with open(path, encoding="utf-8") as text:
+        return json.load(text)
+
+
+def built_using_field(data):
+    """The value of a Debian package's Built-Using field for these notices."""
+    return ", ".join(f"{entry['source']} (= {entry['version']})" for entry in data["built_using"])
+
+
+def stale(recorded, covered, build_dir):
+    """What has changed in the packages the link took since the notices were
+    written: each package whose version is another now, with both."""
+    before = {}
+    for source in recorded["sources"]:
+        before.update(source["packages"])
+    now = {package["package"]: package["version"] for source in covered for package in source["packages"]}
+    changes = []
+    for package in sorted(before.keys() & now.keys()):
+        if before[package] != now[package]:
+            changes.append(f"{package} was {before[package]} when intro was linked and is {now[package]} now")
+    for package in sorted(now.keys() - before.keys()):
+        changes.append(f"the link now takes code of {package} {now[package]}, which the notices do not name")
+    if changes:
+        changes[-1] += (f": rebuild (cmake --build {build_dir}) to relink the executable with what is installed "
+                        "and write its notices again")
+    return changes
+
+
+def problems(map_path, build_dir, notices_path, data_path):
+    """What the notices at notices_path, and their machine form at data_path,
+    fail to say of the link that map_path records: none when they cover it."""
+    covered, uncovered = analyse(map_path, build_dir)
+    with open(notices_path, encoding="utf-8") as text:
+        notices = text.read()
+    found = [f"the link takes code of {entry}, which no notice covers" for entry in uncovered]
+    found += stale(load(data_path), covered, build_dir)
+    if not found:
+        for source in covered:
+            if f"   Debian source package: {source_line(source)}\n" not in notices:
+                found.append(f"the notices do not name the source package {source_line(source)}")
+            for package in source["packages"]:
+                if f"     {package['package']} {package['version']}:\n" not in notices:
+                    found.append(f"the notices do not name {package['package']} {package['version']}")
+    if not found:
+        print(f"{notices_path} covers every package the link took: "
+              + ", ".join(source_line(source) for source in covered))
+    return [f"{notices_path}: {problem}" for problem in found]
 
 
 def check(args):
-    covered, uncovered = analyse(args.map, args.build_dir)
-    with open(args.notices, encoding="utf-8") as text:
-        notices = text.read()
-    problems = [f"the link takes code of {entry}, which no notice covers" for entry in uncovered]
-    for source in covered:
-        if f"   Debian source package: {source_line(source)}\n" not in notices:
-            problems.append(f"the notices do not name the source package {source_line(source)}")
-        for package in source["packages"]:
-            if f"     {package['package']} {package['version']}:\n" not in notices:
-                problems.append(f"the notices do not name {package['package']} {package['version']}")
-    for problem in problems:
-        print(f"{args.notices}: {problem}", file=sys.stderr)
-    if problems:
-        return 1
-    print(f"{args.notices} covers every package the link took: "
-          + ", ".join(source_line(source) for source in covered))
-    return 0
+    found = problems(args.map, args.build_dir, args.notices, args.data)
+    for problem in found:
+        print(problem, file=sys.stderr)
+    return 1 if found else 0
 
 
 def main():
@@ -376,7 +446,8 @@ def main():
     parser.add_argument("map")
     parser.add_argument("--build-dir", required=True)
     parser.add_argument("--notices", required=True)
-    parser.add_argument("--built-using")
+    parser.add_argument("--data", required=True)
+    parser.add_argument("--inputs")
     parser.add_argument("--title")
     parser.add_argument("--executable")
     parser.add_argument("--source-archive")
@@ -384,7 +455,7 @@ def main():
     args = parser.parse_args()
     if args.action == "check":
         return check(args)
-    for option in ("built_using", "title", "executable", "source_archive", "build_command"):
+    for option in ("inputs", "title", "executable", "source_archive", "build_command"):
         if getattr(args, option) is None:
             parser.error(f"write needs --{option.replace('_', '-')}")
     write(args)

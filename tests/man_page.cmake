@@ -1,12 +1,13 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 # Renders the manual page PAGE with GROFF and fails on any warning, and checks
-# that it shows the program's lines exactly as FIXTURE holds them.
+# that it shows the program's lines exactly as FIXTURE holds them. Without
+# groff it is skipped, and fails under STRICT.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT GROFF)
-  if("$ENV{CI}")
-    message(FATAL_ERROR "CI must check the man page, but groff is missing")
+  if(STRICT)
+    message(FATAL_ERROR "INTRO_STRICT: the man page must be checked, but groff is missing")
   endif()
   message("man page not checked: groff not found (Debian: groff-base)")
   return()

@@ -1,34 +1,31 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 # Fails unless the documents that name the release agree with VERSION, the
-# project's version: the newest entries of the changelog and of the Debian
-# changelog, and the manual page's title line, whose date must also be the
-# changelog's.
+# project's version: the newest entry of CHANGELOG.md, and every release
+# file that README.md names (intro-X.Y.Z-..., intro_X.Y.Z_..., intro-X.Y.Z.tar.gz).
+# Everything else takes the version from project() itself.
 cmake_minimum_required(VERSION 3.25)
 
-# Sets OUT to what the first group of REGEX matches in FILE.
-function(find_in file regex out)
-  file(READ "${SOURCE_DIR}/${file}" text)
-  if(NOT text MATCHES "${regex}")
-    message(FATAL_ERROR "${file}: no match for ${regex}")
+file(READ "${SOURCE_DIR}/CHANGELOG.md" changelog)
+if(NOT changelog MATCHES "\n## \\[([^]\n]*)\\]")
+  message(FATAL_ERROR "CHANGELOG.md: no entry headed \"## [VERSION] - DATE\"")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
+  message(FATAL_ERROR "CHANGELOG.md: the newest entry is for ${CMAKE_MATCH_1}, the project's version is ${VERSION}")
+endif()
+
+file(READ "${SOURCE_DIR}/README.md" readme)
+string(REGEX MATCHALL "intro[-_][0-9]+\\.[0-9]+\\.[0-9]+[-_.]" names "${readme}")
+if(NOT names)
+  message(FATAL_ERROR "README.md names no release file")
+endif()
+set(wrong "")
+foreach(name IN LISTS names)
+  if(NOT name MATCHES "^intro[-_]${VERSION}[-_.]$")
+    list(APPEND wrong "${name}")
   endif()
-  set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
-endfunction()
-
-function(expect file what actual expected)
-  if(NOT actual STREQUAL expected)
-    message(FATAL_ERROR "${file}: ${what} is ${actual}, not ${expected}")
-  endif()
-endfunction()
-
-find_in(CHANGELOG.md "\n## \\[([^]\n]*)\\]" changelog_version)
-expect(CHANGELOG.md "the newest entry's version" "${changelog_version}" "${VERSION}")
-find_in(CHANGELOG.md "\n## \\[[^]\n]*\\] - ([0-9-]+)" changelog_date)
-
-find_in(packaging/debian/changelog.in "^[a-z0-9.+-]+ \\(([^)\n]*)\\)" debian_version)
-expect(packaging/debian/changelog.in "the newest entry's version" "${debian_version}" "${VERSION}")
-
-find_in(doc/intro.1 "\\.TH [A-Z]+ 1 [0-9-]+ \"intro ([^\"\n]*)\"" man_version)
-expect(doc/intro.1 "the version in the title line" "${man_version}" "${VERSION}")
-find_in(doc/intro.1 "\\.TH [A-Z]+ 1 ([0-9-]+)" man_date)
-expect(doc/intro.1 "the date in the title line" "${man_date}" "${changelog_date}")
+endforeach()
+if(wrong)
+  list(REMOVE_DUPLICATES wrong)
+  message(FATAL_ERROR "README.md names release files of another version than ${VERSION}: ${wrong}")
+endif()

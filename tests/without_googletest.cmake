@@ -3,8 +3,8 @@
 # Configures the project from SOURCE_DIR with GoogleTest hidden from CMake, in
 # build trees under WORK_DIR, as the README's build-and-run line does on a
 # machine without it. Without CI the tests must be left out with a message
-# and the program must build and print FIXTURE; with CI the configure must
-# fail, naming what is missing.
+# and the program must build and print FIXTURE; with CI, which makes
+# INTRO_STRICT the default, the configure must fail, naming what is missing.
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -40,7 +40,7 @@ run(configure ${CMAKE_COMMAND} -E env CI=true ${CMAKE_COMMAND} --preset default 
 if(result EQUAL 0)
   message(FATAL_ERROR "with CI set, the configure went on without GoogleTest:\n${output}")
 endif()
-if(NOT output MATCHES "GoogleTest not found \\(Debian: libgtest-dev\\): CI must run the tests")
+if(NOT output MATCHES "GoogleTest not found \\(Debian: libgtest-dev\\), and INTRO_STRICT")
   message(FATAL_ERROR "with CI set, the configure failed for another reason:\n${output}")
 endif()
 message("without GoogleTest: the program builds and runs, and CI stops at the configure")

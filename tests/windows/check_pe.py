@@ -7,6 +7,10 @@
               --product=NAME --file-name=NAME.exe --copyright=TEXT
       its version information: the numeric file and product versions and
       the strings Windows shows in the file's properties
+  check_pe.py imports EXE
+      it imports only DLLs that every Windows has: the kernel and the C
+      runtime. A DLL of the compiler's runtime would make the program fail
+      to start on a machine without that compiler
   check_pe.py no-build-time EXE
       no time stamp in its headers, so that two builds of one source agree
 
@@ -14,6 +18,7 @@ Needs pefile (Debian: python3-pefile).
 """
 
 import argparse
+import re
 import sys
 
 import pefile
@@ -52,6 +57,17 @@ def version_info(pe, args):
     return problems
 
 
+SYSTEM_DLLS = re.compile(r"(kernel32|msvcrt|ucrtbase|api-ms-win-crt-[a-z0-9-]+)\.dll", re.IGNORECASE)
+
+
+def imports(pe, _args):
+    dlls = [entry.dll.decode() for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])]
+    if not dlls:
+        return ["no imported DLLs found"]
+    print(f"imports {', '.join(dlls)}")
+    return [f"imports {dll}, which a Windows machine may not have" for dll in dlls if not SYSTEM_DLLS.fullmatch(dll)]
+
+
 def no_build_time(pe, _args):
     stamps = {"file header": pe.FILE_HEADER.TimeDateStamp}
     if hasattr(pe, "DIRECTORY_ENTRY_RESOURCE"):
@@ -65,7 +81,7 @@ def no_build_time(pe, _args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("check", choices=["version-info", "no-build-time"])
+    parser.add_argument("check", choices=["version-info", "imports", "no-build-time"])
     parser.add_argument("exe")
     parser.add_argument("--version")
     parser.add_argument("--description")
@@ -73,7 +89,7 @@ def main():
     parser.add_argument("--file-name")
     parser.add_argument("--copyright")
     args = parser.parse_args()
-    check = version_info if args.check == "version-info" else no_build_time
+    check = {"version-info": version_info, "imports": imports, "no-build-time": no_build_time}[args.check]
     problems = check(pefile.PE(args.exe), args)
     for problem in problems:
         print(f"{args.exe}: {problem}", file=sys.stderr)

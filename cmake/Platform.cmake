@@ -1,0 +1,52 @@
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
+# intro_platform(NAME [TOOLCHAIN FILE] [RUNNER PROGRAM...] [RUNNER_PATHS DIR...]
+#                [RUNNER_ENV VAR=VALUE...] [PACKAGES PACKAGE...]
+#                [DEBIAN_ARCH ARCH] [LEAVE_OUT PATTERN REASON...])
+#
+# Declares one platform intro is built for, as cmake/platforms.cmake lists
+# them. NAME is the platform as the release files name it (x86_64-linux,
+# aarch64-linux, x86_64-windows). A platform with a TOOLCHAIN file is
+# cross-built by a native Linux build; the one without is that native build.
+#   RUNNER        the program that runs the platform's executable here (an
+#                 emulator, or Wine), looked for under these names in order,
+#                 also in RUNNER_PATHS; RUNNER_ENV is the environment it needs
+#   PACKAGES      the Debian packages that build, run and check it here
+#   DEBIAN_ARCH   Debian's name for its architecture, where it has a .deb
+#   LEAVE_OUT     command-line cases that mean nothing under its runner, each
+#                 a gtest filter pattern followed by the reason
+#
+# Only records the entry, so that a script (cmake/platform-packages.cmake)
+# can read the entries as the build does: intro_platform_get() reads one back,
+# and the global property INTRO_PLATFORMS lists them in order.
+
+set(INTRO_PLATFORM_FIELDS TOOLCHAIN RUNNER RUNNER_PATHS RUNNER_ENV PACKAGES DEBIAN_ARCH LEAVE_OUT)
+
+function(intro_platform name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TOOLCHAIN;DEBIAN_ARCH" "RUNNER;RUNNER_PATHS;RUNNER_ENV;PACKAGES;LEAVE_OUT")
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "intro_platform(${name}): unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
+  endif()
+  get_property(platforms GLOBAL PROPERTY INTRO_PLATFORMS)
+  if(name IN_LIST platforms)
+    message(FATAL_ERROR "intro_platform(${name}): declared twice")
+  endif()
+  list(LENGTH arg_LEAVE_OUT count)
+  math(EXPR odd "${count} % 2")
+  if(odd)
+    message(FATAL_ERROR "intro_platform(${name}): LEAVE_OUT takes a pattern and its reason, in pairs")
+  endif()
+  if(arg_TOOLCHAIN AND NOT arg_RUNNER)
+    message(FATAL_ERROR "intro_platform(${name}): a cross-built platform names the RUNNER of its executable")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY INTRO_PLATFORMS "${name}")
+  foreach(field IN LISTS INTRO_PLATFORM_FIELDS)
+    set_property(GLOBAL PROPERTY "INTRO_PLATFORM_${name}_${field}" "${arg_${field}}")
+  endforeach()
+endfunction()
+
+# intro_platform_get(NAME FIELD OUT): sets OUT to the entry's FIELD.
+function(intro_platform_get name field out)
+  get_property(value GLOBAL PROPERTY "INTRO_PLATFORM_${name}_${field}")
+  set(${out} "${value}" PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,37 @@
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
+# Touches STAMP when a file that the last link took from the system is no
+# longer as it was then: another time or size, or gone. INPUTS, which
+# packaging/notices.py writes after each link, lists them, a line each:
+# modification time in seconds, size, path. An upgraded package's files keep
+# the time they had in the package, which may be older than the last link, so
+# each file is compared with its own record, not with the stamp.
+#
+# Usage: cmake -DINPUTS=FILE -DSTAMP=FILE -P link-inputs.cmake
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT EXISTS "${INPUTS}")
+  return()
+endif()
+file(STRINGS "${INPUTS}" records)
+foreach(record IN LISTS records)
+  if(NOT record MATCHES "^([0-9]+) ([0-9]+) (.+)$")
+    message(FATAL_ERROR "${INPUTS}: not a record of a linked file: ${record}")
+  endif()
+  set(path "${CMAKE_MATCH_3}")
+  set(changed "")
+  if(NOT EXISTS "${path}")
+    set(changed "is gone")
+  else()
+    file(TIMESTAMP "${path}" time "%s" UTC)
+    file(SIZE "${path}" size)
+    if(NOT time STREQUAL CMAKE_MATCH_1 OR NOT size STREQUAL CMAKE_MATCH_2)
+      set(changed "has changed")
+    endif()
+  endif()
+  if(changed)
+    message(STATUS "${path} ${changed} since the last link: relinking")
+    file(TOUCH "${STAMP}")
+    return()
+  endif()
+endforeach()

@@ -1,0 +1,29 @@
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
+# The platforms intro is built, tested and released for, one entry each (see
+# cmake/Platform.cmake). A native Linux build cross-builds every entry with a
+# toolchain file, runs the command-line cases on it under its runner, and
+# puts it in the release; .ci/run installs the packages the entries name.
+# Another platform is one more entry here and its toolchain file in cmake/.
+
+intro_platform(
+  x86_64-linux
+  DEBIAN_ARCH amd64
+  PACKAGES g++)
+
+intro_platform(
+  x86_64-windows
+  TOOLCHAIN cmake/mingw-w64-x86_64.cmake
+  RUNNER wine64 wine
+  RUNNER_PATHS /usr/lib/wine
+  PACKAGES g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine64 python3-pefile
+  LEAVE_OUT
+    "Cases/FileSizeLimit.*"
+    "Unix resource limits do not reach a Windows program under Wine as they would on Windows, and Wine's own files fall under them too")
+
+intro_platform(
+  aarch64-linux
+  TOOLCHAIN cmake/aarch64-linux-gnu.cmake
+  RUNNER qemu-aarch64
+  PACKAGES g++-aarch64-linux-gnu qemu-user
+  DEBIAN_ARCH arm64)

@@ -1,0 +1,66 @@
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
+# intro_add_windows_checks(PLATFORM EXE RUNNER LAUNCHER FIXTURES MISSING)
+#
+# What a Windows platform's tests need beyond the command-line cases, for the
+# executable EXE that RUNNER (Wine) runs: a Wine prefix of its own in the
+# build tree (PLATFORM/wine-prefix), readied before the cases and its server
+# stopped after them, and checks of what the .exe itself holds: the DLLs it
+# imports, its version information and its header, labelled PLATFORM. Sets
+# LAUNCHER to the words that run EXE headless in that prefix, FIXTURES to
+# the fixture the cases need, and MISSING to the tools not found, with their
+# Debian packages (then nothing is added).
+#
+# Included by tests/PlatformTests.cmake.
+
+set(INTRO_WINE_ENV "${CMAKE_CURRENT_LIST_DIR}/wine-env.sh")
+set(INTRO_CHECK_PE "${CMAKE_CURRENT_LIST_DIR}/check_pe.py")
+set(INTRO_WINE_PREFIX_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/wine-prefix.sh")
+
+# A Python that can read PE files (Debian's python3-pefile installs the module
+# for the system's python3, which may not be the first one on PATH).
+function(intro_has_pefile result candidate)
+  execute_process(COMMAND "${candidate}" -c "import pefile" RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
+  if(NOT status EQUAL 0)
+    set(${result} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+function(intro_add_windows_checks platform exe runner launcher_out fixtures_out missing_out)
+  find_program(INTRO_WINESERVER NAMES wineserver64 wineserver wineserver32 PATHS /usr/lib/wine)
+  find_program(INTRO_PEFILE_PYTHON NAMES python3 PATHS /usr/bin VALIDATOR intro_has_pefile)
+  set(missing "")
+  if(NOT INTRO_WINESERVER)
+    list(APPEND missing "wineserver (Debian: wine64)")
+  endif()
+  if(NOT INTRO_PEFILE_PYTHON)
+    list(APPEND missing "Python's pefile (Debian: python3-pefile)")
+  endif()
+  set(${missing_out} "${missing}" PARENT_SCOPE)
+  if(missing)
+    return()
+  endif()
+
+  # Every command that starts Wine or its server runs through this wrapper,
+  # which gives it the platform's prefix and a headless, silent environment.
+  set(prefix "${PROJECT_BINARY_DIR}/${platform}/wine-prefix")
+  set(wine ${INTRO_WINE_ENV} ${prefix} ${runner})
+  add_test(NAME ${platform}.wine-prefix COMMAND ${INTRO_WINE_ENV} ${prefix} ${INTRO_WINE_PREFIX_SCRIPT} ${INTRO_WINESERVER}
+                                                "${PROJECT_BINARY_DIR}/${platform}/wine.log" ${runner})
+  add_test(NAME ${platform}.wine-server-stop COMMAND ${INTRO_WINE_ENV} ${prefix} ${INTRO_WINESERVER} -k)
+  set_tests_properties(${platform}.wine-prefix PROPERTIES FIXTURES_SETUP wine-${platform})
+  set_tests_properties(${platform}.wine-server-stop PROPERTIES FIXTURES_CLEANUP wine-${platform})
+  set_tests_properties(${platform}.wine-prefix ${platform}.wine-server-stop PROPERTIES LABELS ${platform} TIMEOUT 300)
+
+  set(check_pe ${INTRO_PEFILE_PYTHON} "${INTRO_CHECK_PE}")
+  add_test(NAME ${platform}.imports COMMAND ${check_pe} imports "${exe}")
+  add_test(NAME ${platform}.version-info
+           COMMAND ${check_pe} version-info "${exe}" "--version=${PROJECT_VERSION}" "--description=${PROJECT_DESCRIPTION}"
+                   "--product=${PROJECT_NAME}" "--file-name=${PROJECT_NAME}.exe" "--copyright=${INTRO_COPYRIGHT}")
+  add_test(NAME ${platform}.no-build-time COMMAND ${check_pe} no-build-time "${exe}")
+  set_tests_properties(${platform}.imports ${platform}.version-info ${platform}.no-build-time PROPERTIES LABELS
+                                                                                                      ${platform})
+
+  set(${launcher_out} ${wine} PARENT_SCOPE)
+  set(${fixtures_out} wine-${platform} PARENT_SCOPE)
+endfunction()
