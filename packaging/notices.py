@@ -84,9 +84,11 @@ COMPONENTS = {
     r"glibc": GLIBC,
     r"gcc-\d+": GCC,
     r"mingw-w64": MINGW,
-    # Debian's cross and MinGW-w64 toolchains rebuild those sources.
-    r"cross-toolchain-base": Component(GLIBC.name, GLIBC.spdx, GLIBC.licences, True, "glibc", GLIBC.more),
-    r"gcc-\d+-cross": Component(GCC.name, GCC.spdx, GCC.licences, False, "gcc", GCC.more),
+    # Debian's cross and MinGW-w64 toolchains rebuild those sources; those
+    # for the architectures of Debian's ports (riscv64 among them) under
+    # names ending in -ports.
+    r"cross-toolchain-base(-ports)?": Component(GLIBC.name, GLIBC.spdx, GLIBC.licences, True, "glibc", GLIBC.more),
+    r"gcc-\d+-cross(-ports)?": Component(GCC.name, GCC.spdx, GCC.licences, False, "gcc", GCC.more),
     r"gcc-mingw-w64": Component(GCC.name, GCC.spdx, GCC.licences, False, "gcc", GCC.more),
 }
 
