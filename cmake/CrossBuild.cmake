@@ -16,6 +16,7 @@
 #   INTRO_EXECUTABLE      the installed executable
 #   INTRO_RUNNER          the command that runs it here: the program, under
 #                         env where the entry gives it an environment
+#   INTRO_LAUNCHER        for Windows, the test launcher built beside it
 #   INTRO_MISSING         what is missing to build it, or empty
 #   INTRO_RUNNER_MISSING  what is missing to run it, or empty
 # Where the toolchain file fails (its compiler is missing), intro-PLATFORM
@@ -63,6 +64,12 @@ function(intro_cross_build platform)
     set(runner_missing "${runner} (Debian: ${packages})")
   endif()
 
+  # A Windows build also makes the launcher its tests start intro.exe with.
+  set(launcher "")
+  if(system STREQUAL "Windows")
+    set(launcher "${build_dir}/intro_launcher.exe")
+  endif()
+
   ExternalProject_Add(
     ${target}
     SOURCE_DIR "${PROJECT_SOURCE_DIR}"
@@ -74,6 +81,7 @@ function(intro_cross_build platform)
                -DBUILD_TESTING=OFF
                "-DINTRO_STRICT=${INTRO_STRICT}"
                "-DINTRO_MAINTAINER=${INTRO_MAINTAINER}"
+               -DINTRO_WINDOWS_LAUNCHER=ON
                -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>
     INSTALL_COMMAND ${CMAKE_COMMAND} --install <BINARY_DIR> --strip
     BUILD_ALWAYS ON)
@@ -93,6 +101,7 @@ function(intro_cross_build platform)
                INTRO_MANIFEST "${build_dir}/intro-manifest.json"
                INTRO_EXECUTABLE "${exe}"
                INTRO_RUNNER "${runner}"
+               INTRO_LAUNCHER "${launcher}"
                INTRO_MISSING ""
                INTRO_RUNNER_MISSING "${runner_missing}")
 endfunction()

@@ -19,11 +19,16 @@ intro_platform(
   PACKAGES g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine64 python3-pefile
   LEAVE_OUT
     "Cases/FileSizeLimit.*"
-    "Unix resource limits do not reach a Windows program under Wine as they would on Windows, and Wine's own files fall under them too")
+    "Unix resource limits do not reach a Windows program under Wine as they would on Windows, and Wine's own files fall under them too"
+    "Cases/RefusedOutput.IsReportedOnceWithStatusOne/ClosedDescriptor"
+    "Wine's own files take a closed descriptor's number before the program starts; a Windows parent's refusals are the launcher's cases")
 
 intro_platform(
   aarch64-linux
   TOOLCHAIN cmake/aarch64-linux-gnu.cmake
   RUNNER qemu-aarch64
   PACKAGES g++-aarch64-linux-gnu qemu-user
-  DEBIAN_ARCH arm64)
+  DEBIAN_ARCH arm64
+  LEAVE_OUT
+    "Cases/RefusedOutput.IsReportedOnceWithStatusOne/ClosedDescriptor"
+    "qemu-user's own files take a closed descriptor's number before the program starts")

@@ -132,6 +132,10 @@ TEST(StandardOutput, ReaderGoneIsReportedWithStatusOne) {
 
 // ---------------------------------------------------------------------------
 // A standard output that refuses writes is reported, not passed off as success.
+// A closed descriptor means what it says only where nothing can take its
+// number before the program starts: an emulator's own files do, so the
+// platforms' entries leave that case to the native run. A descriptor open
+// for reading only refuses writes the same way, and no emulator refills it.
 
 struct RefusalCase {
   const char* name;
@@ -152,6 +156,7 @@ TEST_P(RefusedOutput, IsReportedOnceWithStatusOne) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedOutput,
                          testing::Values(RefusalCase{"ClosedDescriptor", Output::Closed, EBADF},
+                                         RefusalCase{"ReadOnlyDescriptor", Output::ReadOnly, EBADF},
                                          RefusalCase{"FullDevice", Output::FullDevice, ENOSPC}),
                          [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 

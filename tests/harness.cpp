@@ -162,6 +162,11 @@ void wire_output(Output output, Streams& streams) {
     case Output::FullDevice:
       streams.child_out.reset(check(::open("/dev/full", O_WRONLY | O_CLOEXEC), "open /dev/full"));
       break;
+    case Output::ReadOnly:
+      // Open, so that nothing else can take the descriptor, but not for
+      // writing: every write fails with EBADF.
+      streams.child_out.reset(check(::open("/dev/null", O_RDONLY | O_CLOEXEC), "open /dev/null"));
+      break;
     case Output::ReaderGone: {
       Pipe pipe = make_pipe();
       streams.child_out = std::move(pipe.write_end);

@@ -6,7 +6,9 @@
 # executable EXE that RUNNER (Wine) runs: a Wine prefix of its own in the
 # build tree (PLATFORM/wine-prefix), readied before the cases and its server
 # stopped after them, and checks of what the .exe itself holds: the DLLs it
-# imports, its version information and its header, labelled PLATFORM. Sets
+# imports, its version information and its header, and the program started
+# by a Windows parent (the launcher, built beside it) with a standard output
+# that refuses writes, labelled PLATFORM. Sets
 # LAUNCHER to the words that run EXE headless in that prefix, FIXTURES to
 # the fixture the cases need, and MISSING to the tools not found, with their
 # Debian packages (then nothing is added).
@@ -60,6 +62,15 @@ function(intro_add_windows_checks platform exe runner launcher_out fixtures_out 
   add_test(NAME ${platform}.no-build-time COMMAND ${check_pe} no-build-time "${exe}")
   set_tests_properties(${platform}.imports ${platform}.version-info ${platform}.no-build-time PROPERTIES LABELS
                                                                                                       ${platform})
+
+  # A Windows parent that gives intro.exe a standard output it cannot write
+  # to: the program must say so, once, and exit with status 1.
+  get_target_property(launcher intro-${platform} INTRO_LAUNCHER)
+  foreach(mode invalid null closed read-only)
+    add_test(NAME ${platform}.refused-by-parent.${mode} COMMAND ${wine} ${launcher} ${mode} ${exe} "Bad file descriptor")
+    set_tests_properties(${platform}.refused-by-parent.${mode} PROPERTIES LABELS ${platform} FIXTURES_REQUIRED
+                                                                          wine-${platform} TIMEOUT 120)
+  endforeach()
 
   set(${launcher_out} ${wine} PARENT_SCOPE)
   set(${fixtures_out} wine-${platform} PARENT_SCOPE)
