@@ -13,7 +13,7 @@ run it; nothing else packages.
         NAME-VERSION-PLATFORM.tar.gz  for each Linux tree: the executable,
                                       the man page and the documents
         NAME-VERSION-PLATFORM.zip     for each Windows tree: the same, but
-                                      the page
+                                      the page, with CR LF line ends
         NAME_VERSION_ARCH.deb         for each tree with a Debian
                                       architecture: its Debian package
         NAME-VERSION.tar.gz           the source
@@ -121,10 +121,20 @@ def source_files(native, from_git):
 
 def stage_archive(tree, stage):
     """The tree's archive: a top folder named as the archive, laid out as the
-    components Runtime, Man (Linux only) and Archive install it."""
+    components Runtime, Man (Linux only) and Archive install it. In a
+    Windows archive the documents end their lines with CR LF: Notepad before
+    Windows 10 version 1809 shows a file of bare LF line ends as one line."""
     top = os.path.join(stage, tree.archive_name.removesuffix(".zip").removesuffix(".tar.gz"))
     for component in ("Runtime", "Man", "Archive"):
         tree.install(component, top)
+    if tree.windows:
+        for name in os.listdir(top):
+            path = os.path.join(top, name)
+            if os.path.isfile(path):
+                with open(path, "rb") as text:
+                    content = text.read()
+                with open(path, "wb") as text:
+                    text.write(content.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n"))
     return top
 
 
