@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # intro_platform(NAME [TOOLCHAIN FILE] [RUNNER PROGRAM...] [RUNNER_PATHS DIR...]
 #                [RUNNER_ENV VAR=VALUE...] [PACKAGES PACKAGE...]
-#                [DEBIAN_ARCH ARCH] [LEAVE_OUT PATTERN REASON...])
+#                [DEBIAN_ARCH ARCH] [PE_VERSIONS OS SUBSYSTEM]
+#                [LEAVE_OUT PATTERN REASON...])
 #
 # Declares one platform intro is built for, as cmake/platforms.cmake lists
 # them. NAME is the platform as the release files name it (x86_64-linux,
@@ -13,6 +14,9 @@
 #                 also in RUNNER_PATHS; RUNNER_ENV is the environment it needs
 #   PACKAGES      the Debian packages that build, run and check it here
 #   DEBIAN_ARCH   Debian's name for its architecture, where it has a .deb
+#   PE_VERSIONS   for Windows, the operating-system and subsystem versions
+#                 its .exe's header must give (the loader refuses to start
+#                 it on an older Windows), as MAJOR.MINOR
 #   LEAVE_OUT     command-line cases that mean nothing under its runner, each
 #                 a gtest filter pattern followed by the reason
 #
@@ -20,10 +24,10 @@
 # can read the entries as the build does: intro_platform_get() reads one back,
 # and the global property INTRO_PLATFORMS lists them in order.
 
-set(INTRO_PLATFORM_FIELDS TOOLCHAIN RUNNER RUNNER_PATHS RUNNER_ENV PACKAGES DEBIAN_ARCH LEAVE_OUT)
+set(INTRO_PLATFORM_FIELDS TOOLCHAIN RUNNER RUNNER_PATHS RUNNER_ENV PACKAGES DEBIAN_ARCH PE_VERSIONS LEAVE_OUT)
 
 function(intro_platform name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TOOLCHAIN;DEBIAN_ARCH" "RUNNER;RUNNER_PATHS;RUNNER_ENV;PACKAGES;LEAVE_OUT")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TOOLCHAIN;DEBIAN_ARCH" "RUNNER;RUNNER_PATHS;RUNNER_ENV;PACKAGES;PE_VERSIONS;LEAVE_OUT")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "intro_platform(${name}): unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()

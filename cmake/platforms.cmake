@@ -17,6 +17,7 @@ intro_platform(
   RUNNER wine64 wine
   RUNNER_PATHS /usr/lib/wine
   PACKAGES g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine64 python3-pefile
+  PE_VERSIONS 4.0 5.2
   LEAVE_OUT
     "Cases/FileSizeLimit.*"
     "Unix resource limits do not reach a Windows program under Wine as they would on Windows, and Wine's own files fall under them too"

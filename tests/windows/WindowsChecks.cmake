@@ -6,7 +6,7 @@
 # executable EXE that RUNNER (Wine) runs: a Wine prefix of its own in the
 # build tree (PLATFORM/wine-prefix), readied before the cases and its server
 # stopped after them, and checks of what the .exe itself holds: the DLLs it
-# imports, its version information and its header, and the program started
+# imports, its version information, its header's time and versions, and the program started
 # by a Windows parent (the launcher, built beside it) with a standard output
 # that refuses writes, labelled PLATFORM. Sets
 # LAUNCHER to the words that run EXE headless in that prefix, FIXTURES to
@@ -60,8 +60,19 @@ function(intro_add_windows_checks platform exe runner launcher_out fixtures_out 
            COMMAND ${check_pe} version-info "${exe}" "--version=${PROJECT_VERSION}" "--description=${PROJECT_DESCRIPTION}"
                    "--product=${PROJECT_NAME}" "--file-name=${PROJECT_NAME}.exe" "--copyright=${INTRO_COPYRIGHT}")
   add_test(NAME ${platform}.no-build-time COMMAND ${check_pe} no-build-time "${exe}")
-  set_tests_properties(${platform}.imports ${platform}.version-info ${platform}.no-build-time PROPERTIES LABELS
-                                                                                                      ${platform})
+  # The oldest Windows the .exe starts on, so that a toolchain that raises it
+  # is seen.
+  intro_platform_get(${platform} PE_VERSIONS versions)
+  list(LENGTH versions count)
+  if(NOT count EQUAL 2)
+    message(FATAL_ERROR "${platform}: its entry must give PE_VERSIONS OS SUBSYSTEM")
+  endif()
+  list(GET versions 0 os)
+  list(GET versions 1 subsystem)
+  add_test(NAME ${platform}.header-versions COMMAND ${check_pe} header-versions "${exe}" "--os=${os}"
+                                                    "--subsystem=${subsystem}")
+  set_tests_properties(${platform}.imports ${platform}.version-info ${platform}.no-build-time
+                       ${platform}.header-versions PROPERTIES LABELS ${platform})
 
   # A Windows parent that gives intro.exe a standard output it cannot write
   # to: the program must say so, once, and exit with status 1.

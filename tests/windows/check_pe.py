@@ -11,6 +11,9 @@
       it imports only DLLs that every Windows has: the kernel and the C
       runtime. A DLL of the compiler's runtime would make the program fail
       to start on a machine without that compiler
+  check_pe.py header-versions EXE --os=MAJOR.MINOR --subsystem=MAJOR.MINOR
+      the operating-system and subsystem versions of its optional header,
+      below which Windows refuses to start it
   check_pe.py no-build-time EXE
       no time stamp in its headers, so that two builds of one source agree
 
@@ -68,6 +71,18 @@ def imports(pe, _args):
     return [f"imports {dll}, which a Windows machine may not have" for dll in dlls if not SYSTEM_DLLS.fullmatch(dll)]
 
 
+def header_versions(pe, args):
+    header = pe.OPTIONAL_HEADER
+    actual = {
+        "operating-system": f"{header.MajorOperatingSystemVersion}.{header.MinorOperatingSystemVersion}",
+        "subsystem": f"{header.MajorSubsystemVersion}.{header.MinorSubsystemVersion}",
+    }
+    expected = {"operating-system": args.os, "subsystem": args.subsystem}
+    print(f"header versions: {actual}")
+    return [f"the {name} version is {actual[name]}, expected {expected[name]}" for name in actual
+            if actual[name] != expected[name]]
+
+
 def no_build_time(pe, _args):
     stamps = {"file header": pe.FILE_HEADER.TimeDateStamp}
     if hasattr(pe, "DIRECTORY_ENTRY_RESOURCE"):
@@ -81,15 +96,18 @@ def no_build_time(pe, _args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("check", choices=["version-info", "imports", "no-build-time"])
+    parser.add_argument("check", choices=["version-info", "imports", "header-versions", "no-build-time"])
     parser.add_argument("exe")
     parser.add_argument("--version")
     parser.add_argument("--description")
     parser.add_argument("--product")
     parser.add_argument("--file-name")
     parser.add_argument("--copyright")
+    parser.add_argument("--os")
+    parser.add_argument("--subsystem")
     args = parser.parse_args()
-    check = {"version-info": version_info, "imports": imports, "no-build-time": no_build_time}[args.check]
+    check = {"version-info": version_info, "imports": imports, "header-versions": header_versions,
+             "no-build-time": no_build_time}[args.check]
     problems = check(pefile.PE(args.exe), args)
     for problem in problems:
         print(f"{args.exe}: {problem}", file=sys.stderr)
