@@ -6,6 +6,17 @@
 # puts it in the release; .ci/run installs the packages the entries name.
 # Another platform is one more entry here and its toolchain file in cmake/.
 
+# The cases that mean nothing under a runner, with the reason, for the
+# entries of the platforms it runs.
+set(under_wine
+    "Cases/FileSizeLimit.*"
+    "Unix resource limits do not reach a Windows program under Wine as they would on Windows, and Wine's own files fall under them too"
+    "Cases/RefusedOutput.IsReportedOnceWithStatusOne/ClosedDescriptor"
+    "Wine's own files take a closed descriptor's number before the program starts (the launcher's cases test a Windows parent's refusals)")
+set(under_qemu_user
+    "Cases/RefusedOutput.IsReportedOnceWithStatusOne/ClosedDescriptor"
+    "qemu-user's own files take a closed descriptor's number before the program starts")
+
 intro_platform(
   x86_64-linux
   DEBIAN_ARCH amd64
@@ -18,11 +29,7 @@ intro_platform(
   RUNNER_PATHS /usr/lib/wine
   PACKAGES g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine64 python3-pefile
   PE_VERSIONS 4.0 5.2
-  LEAVE_OUT
-    "Cases/FileSizeLimit.*"
-    "Unix resource limits do not reach a Windows program under Wine as they would on Windows, and Wine's own files fall under them too"
-    "Cases/RefusedOutput.IsReportedOnceWithStatusOne/ClosedDescriptor"
-    "Wine's own files take a closed descriptor's number before the program starts; a Windows parent's refusals are the launcher's cases")
+  LEAVE_OUT ${under_wine})
 
 intro_platform(
   aarch64-linux
@@ -30,6 +37,4 @@ intro_platform(
   RUNNER qemu-aarch64
   PACKAGES g++-aarch64-linux-gnu qemu-user
   DEBIAN_ARCH arm64
-  LEAVE_OUT
-    "Cases/RefusedOutput.IsReportedOnceWithStatusOne/ClosedDescriptor"
-    "qemu-user's own files take a closed descriptor's number before the program starts")
+  LEAVE_OUT ${under_qemu_user})
