@@ -29,11 +29,19 @@ function(intro_has_pefile result candidate)
 endfunction()
 
 function(intro_add_windows_checks platform exe runner launcher_out fixtures_out missing_out)
+  # The server is the one the runner's environment names (WINESERVER, which
+  # Wine itself honours), or else the one found here.
   find_program(INTRO_WINESERVER NAMES wineserver64 wineserver wineserver32 PATHS /usr/lib/wine)
+  set(server "${INTRO_WINESERVER}")
+  foreach(word IN LISTS runner)
+    if(word MATCHES "^WINESERVER=(.+)$")
+      set(server "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
   find_program(INTRO_PEFILE_PYTHON NAMES python3 PATHS /usr/bin VALIDATOR intro_has_pefile)
   set(missing "")
-  if(NOT INTRO_WINESERVER)
-    list(APPEND missing "wineserver (Debian: wine64)")
+  if(NOT EXISTS "${server}")
+    list(APPEND missing "wineserver (Debian: wine64, or wine32:i386 for 32-bit Windows)")
   endif()
   if(NOT INTRO_PEFILE_PYTHON)
     list(APPEND missing "Python's pefile (Debian: python3-pefile)")
@@ -47,9 +55,9 @@ function(intro_add_windows_checks platform exe runner launcher_out fixtures_out 
   # which gives it the platform's prefix and a headless, silent environment.
   set(prefix "${PROJECT_BINARY_DIR}/${platform}/wine-prefix")
   set(wine ${INTRO_WINE_ENV} ${prefix} ${runner})
-  add_test(NAME ${platform}.wine-prefix COMMAND ${INTRO_WINE_ENV} ${prefix} ${INTRO_WINE_PREFIX_SCRIPT} ${INTRO_WINESERVER}
+  add_test(NAME ${platform}.wine-prefix COMMAND ${INTRO_WINE_ENV} ${prefix} ${INTRO_WINE_PREFIX_SCRIPT} ${server}
                                                 "${PROJECT_BINARY_DIR}/${platform}/wine.log" ${runner})
-  add_test(NAME ${platform}.wine-server-stop COMMAND ${INTRO_WINE_ENV} ${prefix} ${INTRO_WINESERVER} -k)
+  add_test(NAME ${platform}.wine-server-stop COMMAND ${INTRO_WINE_ENV} ${prefix} ${server} -k)
   set_tests_properties(${platform}.wine-prefix PROPERTIES FIXTURES_SETUP wine-${platform})
   set_tests_properties(${platform}.wine-server-stop PROPERTIES FIXTURES_CLEANUP wine-${platform})
   set_tests_properties(${platform}.wine-prefix ${platform}.wine-server-stop PROPERTIES LABELS ${platform} TIMEOUT 300)
