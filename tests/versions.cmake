@@ -1,13 +1,14 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 # Fails unless the documents that name the release agree with VERSION, the
-# project's version: the newest entry of CHANGELOG.md, and every release
+# project's version: the newest released entry of CHANGELOG.md, and every release
 # file that README.md names (intro-X.Y.Z-..., intro_X.Y.Z_..., intro-X.Y.Z.tar.gz).
 # Everything else takes the version from project() itself.
 cmake_minimum_required(VERSION 3.25)
 
 file(READ "${SOURCE_DIR}/CHANGELOG.md" changelog)
-if(NOT changelog MATCHES "\n## \\[([^]\n]*)\\]")
+# An entry for what is not yet released may come first, as "## [Unreleased]".
+if(NOT changelog MATCHES "\n## \\[([0-9][^]\n]*)\\] - ")
   message(FATAL_ERROR "CHANGELOG.md: no entry headed \"## [VERSION] - DATE\"")
 endif()
 if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
