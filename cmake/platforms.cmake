@@ -38,3 +38,13 @@ intro_platform(
   PACKAGES g++-aarch64-linux-gnu qemu-user
   DEBIAN_ARCH arm64
   LEAVE_OUT ${under_qemu_user})
+
+intro_platform(
+  i686-windows
+  TOOLCHAIN cmake/mingw-w64-i686.cmake
+  RUNNER wine
+  RUNNER_PATHS /usr/lib/wine
+  RUNNER_ENV WINEARCH=win32 WINESERVER=/usr/lib/wine/wineserver32
+  PACKAGES g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 wine32:i386 python3-pefile
+  PE_VERSIONS 4.0 4.0
+  LEAVE_OUT ${under_wine})
