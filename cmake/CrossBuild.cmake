@@ -88,7 +88,9 @@ function(intro_cross_build platform)
 
   set(runner "${INTRO_RUNNER_${platform}}")
   if(runner_env)
-    set(runner env ${runner_env} ${runner})
+    # By its full path: the tests start the runner's first word with execv.
+    find_program(INTRO_ENV env REQUIRED)
+    set(runner ${INTRO_ENV} ${runner_env} ${runner})
   endif()
   set(exe "${prefix}/${CMAKE_INSTALL_BINDIR}/${PROJECT_NAME}")
   if(system STREQUAL "Windows")
