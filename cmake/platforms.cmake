@@ -48,3 +48,14 @@ intro_platform(
   PACKAGES g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 wine32:i386 python3-pefile
   PE_VERSIONS 4.0 4.0
   LEAVE_OUT ${under_wine})
+
+# Debian's static glibc for armhf is ARMv7 code: qemu-arm runs it as a
+# Cortex-A7 (a Raspberry Pi 2's), the oldest core it is built for.
+intro_platform(
+  armv7-linux
+  TOOLCHAIN cmake/arm-linux-gnueabihf.cmake
+  RUNNER qemu-arm
+  RUNNER_ENV QEMU_CPU=cortex-a7
+  PACKAGES g++-arm-linux-gnueabihf qemu-user
+  DEBIAN_ARCH armhf
+  LEAVE_OUT ${under_qemu_user})
