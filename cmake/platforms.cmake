@@ -59,3 +59,11 @@ intro_platform(
   PACKAGES g++-arm-linux-gnueabihf qemu-user
   DEBIAN_ARCH armhf
   LEAVE_OUT ${under_qemu_user})
+
+intro_platform(
+  riscv64-linux
+  TOOLCHAIN cmake/riscv64-linux-gnu.cmake
+  RUNNER qemu-riscv64
+  PACKAGES g++-riscv64-linux-gnu qemu-user
+  DEBIAN_ARCH riscv64
+  LEAVE_OUT ${under_qemu_user})
