@@ -9,5 +9,10 @@ set -eu
 WINEPREFIX=$1
 shift
 export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-unset DISPLAY
+# Nor any preloaded library: libfaketime (preloaded by faketime, and by
+# reprotest's time variation) keeps a 32-bit wineserver from detaching and
+# wineboot from ending, and where it is built for the other architecture the
+# loader says so on the program's standard error. What the tests check of a
+# Windows program does not depend on the time.
+unset DISPLAY LD_PRELOAD
 exec "$@"
