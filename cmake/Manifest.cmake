@@ -19,6 +19,7 @@
 #   map, notices, notices_data, notices_missing
 #                  cmake/Notices.cmake's files, or what is missing to make them
 #   man_page       the manual page as configured
+#   documents      the documents every archive carries (README.md and so on)
 #   maintainer, maintainer_placeholder
 #                  who the Debian package names, and the name of nobody
 #   cross          for a native Linux tree, each cross-built platform:
@@ -68,6 +69,10 @@ function(intro_write_manifest target)
   field(notices_data "${INTRO_NOTICES_DATA}")
   field(notices_missing "${INTRO_NOTICES_MISSING}")
   field(man_page "${INTRO_MAN_PAGE}")
+  set(documents ${intro_docs})
+  list(TRANSFORM documents PREPEND "${PROJECT_SOURCE_DIR}/")
+  intro_json_array("${documents}" json)
+  list(APPEND fields "  \"documents\": ${json}")
   field(maintainer "${INTRO_MAINTAINER}")
   field(maintainer_placeholder "${INTRO_MAINTAINER_PLACEHOLDER}")
   if(CMAKE_CROSSCOMPILING)

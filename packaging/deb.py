@@ -10,8 +10,8 @@ Built-Using are added here, the latter from the notices' machine form), a
 machine-readable copyright file (copyright.in, with LICENSE's text), a
 changelog in Debian's format (changelog.in, dated by the newest entry of
 CHANGELOG.md), the lintian overrides and the maintainer scripts preinst and
-postrm. The manual page, the changelog and the third-party notices go in
-gzipped, as Debian wants any document over 4 kB.
+postrm. The manual page, the READMEs, the changelog and the third-party
+notices go in gzipped, as Debian wants any document over 4 kB.
 
 The package depends only on the staged files' names, contents and
 executable bits: every file is owned by root with mode 0755 or 0644, and
@@ -151,6 +151,11 @@ def make(tree, output_dir, mtime):
         gzipped(changelog, os.path.join(doc, "changelog.gz"))
         gzipped(tree.notices, os.path.join(doc, os.path.basename(tree.notices) + ".gz"))
         gzipped(tree.man_page, os.path.join(man, os.path.basename(tree.man_page) + ".gz"))
+        # The READMEs, in English and Indonesian; the copyright file and the
+        # Debian changelog stand for the licence and the changelog.
+        for document in tree.documents:
+            if os.path.basename(document).startswith("README"):
+                gzipped(document, os.path.join(doc, os.path.basename(document) + ".gz"))
         shutil.copyfile(os.path.join(DEBIAN, "lintian-overrides"), os.path.join(overrides, tree.name))
 
         files = staged_files(root)
