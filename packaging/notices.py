@@ -116,21 +116,21 @@ def linked_inputs(map_path, build_dir):
         return os.path.commonpath([os.path.realpath(path), build_dir]) != build_dir
 
     taken = {}
-    section = None
     with open(map_path, encoding="utf-8", errors="surrogateescape") as text:
         for line in text:
             line = line.rstrip("\n")
-            if line.startswith("Archive member included"):
-                section = "members"
+            # Each archive member the link pulled in starts a line of its
+            # own, as ARCHIVE(MEMBER), in the map's first section. That
+            # section's heading is in the linker's language (French, where
+            # LANGUAGE asks for it), so the line is known by its shape alone:
+            # nothing else in a map starts with an absolute path.
+            found = re.match(r"(/[^(]*\.a)\(([^)]*)\)", line)
+            if found:
+                path, member = os.path.normpath(found.group(1)), found.group(2)
+                if outside(path):
+                    taken.setdefault(path, set()).add(member)
                 continue
-            if line and not line[0].isspace() and section == "members":
-                found = re.match(r"(\S[^(]*)\(([^)]*)\)", line)
-                if found:
-                    path, member = os.path.normpath(found.group(1)), found.group(2)
-                    if outside(path):
-                        taken.setdefault(path, set()).add(member)
-                    continue
-                section = None
+            # LOAD is a keyword of the linker's, never translated.
             if line.startswith("LOAD "):
                 path = line[len("LOAD ") :]
                 # The linker's own inputs ("linker stubs", "dll stuff") have no
@@ -408,6 +408,8 @@ def stale(recorded, covered, build_dir):
             changes.append(f"{package} was {before[package]} when intro was linked and is {now[package]} now")
     for package in sorted(now.keys() - before.keys()):
         changes.append(f"the link now takes code of {package} {now[package]}, which the notices do not name")
+    for package in sorted(before.keys() - now.keys()):
+        changes.append(f"the notices name {package} {before[package]}, whose code the link no longer takes")
     if changes:
         changes[-1] += (f": rebuild (cmake --build {build_dir}) to relink the executable with what is installed "
                         "and write its notices again")

@@ -1,0 +1,26 @@
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
+# The linker writes its map's headings in the builder's language: with
+# LANGUAGE=fr (as reprotest's locale variation sets it), the archive members'
+# heading is French. Gives packaging/notices.py the map MAP with that heading
+# translated, in WORK_DIR, and fails unless the notices of BUILD_DIR still
+# cover it exactly, as they do the map itself.
+cmake_minimum_required(VERSION 3.25)
+
+set(english "Archive member included to satisfy reference by file (symbol)")
+set(french "Membre d'archive inclu pour satisfaire la référence par fichier (symbole)")
+file(READ "${MAP}" map)
+string(FIND "${map}" "${english}\n" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "${MAP} has no heading \"${english}\"")
+endif()
+string(REPLACE "${english}\n" "${french}\n" map "${map}")
+file(MAKE_DIRECTORY "${WORK_DIR}")
+file(WRITE "${WORK_DIR}/intro.map" "${map}")
+execute_process(
+  COMMAND "${PYTHON}" "${SCRIPT}" check "${WORK_DIR}/intro.map" --build-dir "${BUILD_DIR}" --notices
+          "${BUILD_DIR}/THIRD-PARTY-NOTICES.txt" --data "${BUILD_DIR}/THIRD-PARTY-NOTICES.json"
+  RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "with the map's headings in French, the notices no longer cover the link")
+endif()
