@@ -4,17 +4,21 @@
 # LANGUAGE=fr (as reprotest's locale variation sets it), the archive members'
 # heading is French. Gives packaging/notices.py the map MAP with that heading
 # translated, in WORK_DIR, and fails unless the notices of BUILD_DIR still
-# cover it exactly, as they do the map itself.
+# cover it exactly, as they do the map itself. The heading MAP has may be in
+# another language already: reprotest varies the builder's locale.
 cmake_minimum_required(VERSION 3.25)
 
-set(english "Archive member included to satisfy reference by file (symbol)")
+# A static link's map opens with the archive members' heading, in whatever
+# language the linker wrote it; it becomes this one.
 set(french "Membre d'archive inclu pour satisfaire la référence par fichier (symbole)")
 file(READ "${MAP}" map)
-string(FIND "${map}" "${english}\n" at)
-if(at EQUAL -1)
-  message(FATAL_ERROR "${MAP} has no heading \"${english}\"")
+string(FIND "${map}" "\n" end)
+string(SUBSTRING "${map}" 0 ${end} heading)
+if(heading MATCHES "^/" OR NOT map MATCHES "\n/[^\n(]*\\.a\\(")
+  message(FATAL_ERROR "${MAP} does not open with the heading of the archive members it lists")
 endif()
-string(REPLACE "${english}\n" "${french}\n" map "${map}")
+string(SUBSTRING "${map}" ${end} -1 rest)
+set(map "${french}${rest}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 file(WRITE "${WORK_DIR}/intro.map" "${map}")
 execute_process(
