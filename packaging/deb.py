@@ -118,8 +118,8 @@ def check_can_make(tree):
 
 def make(tree, output_dir, mtime):
     """Builds the tree's package in output_dir, every file dated mtime, and
-    returns its path."""
-    check_can_make(tree)
+    returns its path. The caller has checked first, with check_can_make(),
+    before it wrote anything."""
     if tree.maintainer == tree.maintainer_placeholder:
         print(f"release.py: warning: the Debian package names the placeholder maintainer \"{tree.maintainer}\": "
               "before publishing it, configure with -DINTRO_MAINTAINER=\"Your Name <you@your.domain>\"")
