@@ -1,27 +1,25 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-# intro_cross_build(PLATFORM)
+# The cross-built platforms: a native Linux build cross-builds every entry of
+# cmake/platforms.cmake with a toolchain file (INTRO_CROSS_PLATFORMS chooses
+# which), as a build of its own inside this one, so that it can test each
+# executable and put it in the release.
 #
-# Cross-builds intro for PLATFORM, as its entry in cmake/platforms.cmake
-# declares it, as a build of its own inside this one (PLATFORM/build in the
-# build tree), so that a native build can test the executable and put it in
-# the release.
-#
-# Defines the target intro-PLATFORM, which builds the executable and
-# installs it stripped, exactly as it is released, in PLATFORM/install. The
-# target's properties say what the rest of the build needs:
-#   INTRO_SYSTEM          the system built for (CMAKE_SYSTEM_NAME)
-#   INTRO_BUILD_DIR       the build tree
-#   INTRO_MANIFEST        the build tree's manifest, which packaging reads
-#   INTRO_EXECUTABLE      the installed executable
-#   INTRO_RUNNER          the command that runs it here: the program, under
-#                         env where the entry gives it an environment
-#   INTRO_LAUNCHER        for Windows, the test launcher built beside it
-#   INTRO_MISSING         what is missing to build it, or empty
-#   INTRO_RUNNER_MISSING  what is missing to run it, or empty
-# Where the toolchain file fails (its compiler is missing), intro-PLATFORM
-# only says so when built, and INTRO_MISSING holds the toolchain file's own
-# message.
+# intro_cross_build(PLATFORM) defines the target intro-PLATFORM, which builds
+# the executable in PLATFORM/build, installing it in that tree's layouts as
+# every build does (cmake/Layouts.cmake). The sub-build is told its platform,
+# strictness and maintainer. The target's properties say what the tests
+# need:
+#   INTRO_SYSTEM      the system built for (CMAKE_SYSTEM_NAME)
+#   INTRO_BUILD_DIR   the build tree
+#   INTRO_EXECUTABLE  the executable in its archive layout, which the tests run
+#   INTRO_RUNNER      the command that runs it here: the program, under env
+#                     where the entry gives it an environment
+#   INTRO_LAUNCHER    for Windows, the test launcher built beside it
+# Where the toolchain's compiler or the runner is missing, the platform is
+# left out (intro_missing(): under INTRO_STRICT the configure fails), and the
+# manifest says what is missing, so that no release is made without it.
+# INTRO_CROSS_BUILT lists the platforms built.
 
 include(ExternalProject)
 
@@ -30,11 +28,11 @@ function(intro_cross_build platform)
   intro_platform_get(${platform} RUNNER runner_names)
   intro_platform_get(${platform} RUNNER_PATHS runner_paths)
   intro_platform_get(${platform} RUNNER_ENV runner_env)
-  intro_platform_get(${platform} PACKAGES packages)
-  set(target intro-${platform})
+  intro_platform_get(${platform} RUNNER_PACKAGE runner_package)
   set(toolchain "${PROJECT_SOURCE_DIR}/${toolchain}")
   set(build_dir "${PROJECT_BINARY_DIR}/${platform}/build")
-  set(prefix "${PROJECT_BINARY_DIR}/${platform}/install")
+  set_property(GLOBAL APPEND PROPERTY INTRO_CROSS_PLATFORMS_CHOSEN ${platform})
+  set_property(GLOBAL PROPERTY INTRO_CROSS_${platform}_MANIFEST "${build_dir}/intro-manifest.json")
 
   # The toolchain file, run on its own, says whether its compiler is here and
   # what system it builds for.
@@ -47,43 +45,37 @@ function(intro_cross_build platform)
   if(NOT result EQUAL 0)
     string(REGEX REPLACE "^.*CMake Error[^\n]*\n" "" error "${error}")
     string(REGEX REPLACE "Call Stack.*$" "" error "${error}")
-    string(REGEX REPLACE "[ \n]+" " " error "${error}")
-    string(STRIP "${error}" error)
-    message(STATUS "Not cross-building for ${platform}: ${error}")
-    add_custom_target(${target} COMMAND ${CMAKE_COMMAND} -E echo "${platform} cannot be built here: ${error}"
-                                COMMAND ${CMAKE_COMMAND} -E false VERBATIM)
-    set_target_properties(${target} PROPERTIES INTRO_MISSING "${error}" INTRO_RUNNER_MISSING "")
+    string(REGEX REPLACE "[ \n]+" " " missing "${error}")
+    string(STRIP "${missing}" missing)
+  else()
+    find_program(INTRO_RUNNER_${platform} NAMES ${runner_names} PATHS ${runner_paths})
+    set(missing "")
+    if(NOT INTRO_RUNNER_${platform})
+      list(GET runner_names 0 runner)
+      set(missing "${runner} not found (Debian: ${runner_package})")
+    endif()
+  endif()
+  if(missing)
+    intro_missing("the ${platform} build and its tests" "${missing}")
+    set_property(GLOBAL PROPERTY INTRO_CROSS_${platform}_MISSING "${missing}")
     return()
   endif()
 
-  find_program(INTRO_RUNNER_${platform} NAMES ${runner_names} PATHS ${runner_paths})
-  set(runner_missing "")
-  if(NOT INTRO_RUNNER_${platform})
-    list(GET runner_names 0 runner)
-    list(JOIN packages ", " packages)
-    set(runner_missing "${runner} (Debian: ${packages})")
-  endif()
-
+  set(cmake_args "-DCMAKE_TOOLCHAIN_FILE=${toolchain}" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+                 "-DINTRO_PLATFORM=${platform}" "-DINTRO_STRICT=${INTRO_STRICT}" "-DINTRO_MAINTAINER=${INTRO_MAINTAINER}")
   # A Windows build also makes the launcher its tests start intro.exe with.
   set(launcher "")
   if(system STREQUAL "Windows")
+    list(APPEND cmake_args -DINTRO_WINDOWS_LAUNCHER=ON)
     set(launcher "${build_dir}/intro_launcher.exe")
   endif()
-
   ExternalProject_Add(
-    ${target}
+    intro-${platform}
     SOURCE_DIR "${PROJECT_SOURCE_DIR}"
     BINARY_DIR "${build_dir}"
     PREFIX "${PROJECT_BINARY_DIR}/${platform}"
-    INSTALL_DIR "${prefix}"
-    CMAKE_ARGS "-DCMAKE_TOOLCHAIN_FILE=${toolchain}"
-               -DCMAKE_BUILD_TYPE=Release
-               -DBUILD_TESTING=OFF
-               "-DINTRO_STRICT=${INTRO_STRICT}"
-               "-DINTRO_MAINTAINER=${INTRO_MAINTAINER}"
-               -DINTRO_WINDOWS_LAUNCHER=ON
-               -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>
-    INSTALL_COMMAND ${CMAKE_COMMAND} --install <BINARY_DIR> --strip
+    CMAKE_ARGS ${cmake_args}
+    INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
 
   set(runner "${INTRO_RUNNER_${platform}}")
@@ -92,18 +84,29 @@ function(intro_cross_build platform)
     find_program(INTRO_ENV env REQUIRED)
     set(runner ${INTRO_ENV} ${runner_env} ${runner})
   endif()
-  set(exe "${prefix}/${CMAKE_INSTALL_BINDIR}/${PROJECT_NAME}")
+  set(suffix "")
   if(system STREQUAL "Windows")
-    string(APPEND exe ".exe")
+    set(suffix ".exe")
   endif()
+  set(exe "${build_dir}/layouts/archive/${PROJECT_NAME}-${PROJECT_VERSION}-${platform}/${CMAKE_INSTALL_BINDIR}/${PROJECT_NAME}${suffix}")
   set_target_properties(
-    ${target}
+    intro-${platform}
     PROPERTIES INTRO_SYSTEM "${system}"
                INTRO_BUILD_DIR "${build_dir}"
-               INTRO_MANIFEST "${build_dir}/intro-manifest.json"
                INTRO_EXECUTABLE "${exe}"
                INTRO_RUNNER "${runner}"
-               INTRO_LAUNCHER "${launcher}"
-               INTRO_MISSING ""
-               INTRO_RUNNER_MISSING "${runner_missing}")
+               INTRO_LAUNCHER "${launcher}")
+  set(INTRO_CROSS_BUILT ${INTRO_CROSS_BUILT} ${platform} PARENT_SCOPE)
 endfunction()
+
+set(INTRO_CROSS_BUILT "")
+if(NOT CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  get_property(platforms GLOBAL PROPERTY INTRO_PLATFORMS)
+  foreach(platform IN LISTS platforms)
+    intro_platform_get(${platform} TOOLCHAIN toolchain)
+    if(toolchain AND NOT platform STREQUAL INTRO_PLATFORM
+       AND (INTRO_CROSS_PLATFORMS STREQUAL "all" OR platform IN_LIST INTRO_CROSS_PLATFORMS))
+      intro_cross_build(${platform})
+    endif()
+  endforeach()
+endif()

@@ -2,28 +2,32 @@
 # SPDX-License-Identifier: MIT
 # intro_write_manifest(TARGET)
 #
-# Describes this build tree, once, for packaging: writes intro-manifest.json
-# in it, which packaging/release.py reads to make the tree's archive and
-# Debian package (and, for a native Linux tree, the whole release, with the
-# cross-built trees it names). Every setting reaches packaging this way.
+# Describes this build tree, once, for packaging/: writes intro-manifest.json
+# in it, which notices.py reads to write the notices and release.py to pack
+# the tree's layouts (and, for a native Linux tree, the whole release, with
+# the cross-built trees it names). Every setting reaches packaging this way.
 #
-#   name, version, description, authors, copyright_years, release_date
-#                  the project, as CMakeLists.txt and CHANGELOG.md give it
+#   name, version, authors, copyright_years
+#                  the project, as CMakeLists.txt gives it
 #   platform, system, debian_arch, cross_compiled
 #                  what the tree builds for; debian_arch is empty where it has
 #                  no .deb
-#   source_dir, build_dir, cmake
-#                  where it comes from, and the cmake that installs from it
-#   executable, static
-#                  TARGET's file, and whether it is linked statically
-#   map, notices, notices_data, notices_missing
-#                  cmake/Notices.cmake's files, or what is missing to make them
-#   man_page       the manual page as configured
-#   documents      the documents every archive carries (README.md and so on)
+#   strict, static whether INTRO_STRICT is on, and the executable is static
+#   source_dir, build_dir
+#   layouts, archive_top
+#                  cmake/Layouts.cmake's layouts, and the archive's folder
+#   executable     TARGET's file name
+#   map, notices, notices_data, link_inputs, relink_command, notices_missing
+#                  cmake/Notices.cmake's files and settings, or what is
+#                  missing to make them
+#   tools          the programs whose output lands in the release files
+#                  (compiler, linker, strip, resource compiler, cmake,
+#                  python), for the release's build information
 #   maintainer, maintainer_placeholder
 #                  who the Debian package names, and the name of nobody
-#   cross          for a native Linux tree, each cross-built platform:
-#                  {platform, manifest, missing, runner}
+#   cross          for a native Linux tree, each platform it cross-builds:
+#                  {platform, manifest, missing}; missing says what keeps it
+#                  from being built and tested here, or is empty
 
 # Sets OUT to VALUE as a JSON string, quotes included.
 function(intro_json_string value out)
@@ -34,80 +38,66 @@ function(intro_json_string value out)
   set(${out} "\"${value}\"" PARENT_SCOPE)
 endfunction()
 
-# Sets OUT to the CMake list VALUES as a JSON array of strings.
-function(intro_json_array values out)
-  set(items "")
-  foreach(value IN LISTS values)
-    intro_json_string("${value}" item)
-    list(APPEND items "${item}")
-  endforeach()
-  list(JOIN items ", " items)
-  set(${out} "[${items}]" PARENT_SCOPE)
-endfunction()
-
 function(intro_write_manifest target)
   set(fields "")
   macro(field key value)
     intro_json_string("${value}" json)
     list(APPEND fields "  \"${key}\": ${json}")
   endmacro()
+  macro(flag key value)
+    if(${value})
+      list(APPEND fields "  \"${key}\": true")
+    else()
+      list(APPEND fields "  \"${key}\": false")
+    endif()
+  endmacro()
   field(name "${PROJECT_NAME}")
   field(version "${PROJECT_VERSION}")
-  field(description "${PROJECT_DESCRIPTION}")
   field(authors "${INTRO_AUTHORS}")
   field(copyright_years "${INTRO_COPYRIGHT_YEARS}")
-  field(release_date "${INTRO_RELEASE_DATE}")
   field(platform "${INTRO_PLATFORM}")
   field(system "${CMAKE_SYSTEM_NAME}")
   field(debian_arch "${INTRO_DEBIAN_ARCH}")
+  flag(cross_compiled CMAKE_CROSSCOMPILING)
+  flag(strict INTRO_STRICT)
+  if(INTRO_STATIC AND NOT INTRO_SANITIZERS)
+    flag(static ON)
+  else()
+    flag(static OFF)
+  endif()
   field(source_dir "${PROJECT_SOURCE_DIR}")
   field(build_dir "${PROJECT_BINARY_DIR}")
-  field(cmake "${CMAKE_COMMAND}")
-  field(executable "$<TARGET_FILE:${target}>")
+  field(layouts "${INTRO_LAYOUTS}")
+  field(archive_top "${INTRO_ARCHIVE_TOP}")
+  field(executable "$<TARGET_FILE_NAME:${target}>")
   field(map "${INTRO_LINK_MAP}")
   field(notices "${INTRO_NOTICES}")
   field(notices_data "${INTRO_NOTICES_DATA}")
+  field(link_inputs "${INTRO_LINK_INPUTS}")
+  field(relink_command "${INTRO_RELINK_COMMAND}")
   field(notices_missing "${INTRO_NOTICES_MISSING}")
-  field(man_page "${INTRO_MAN_PAGE}")
-  set(documents ${intro_docs})
-  list(TRANSFORM documents PREPEND "${PROJECT_SOURCE_DIR}/")
-  intro_json_array("${documents}" json)
-  list(APPEND fields "  \"documents\": ${json}")
+  set(tools "")
+  foreach(tool IN ITEMS "${CMAKE_CXX_COMPILER}" "${CMAKE_LINKER}" "${CMAKE_STRIP}" "${CMAKE_RC_COMPILER}"
+                        "${CMAKE_COMMAND}" "${Python3_EXECUTABLE}")
+    if(tool)
+      intro_json_string("${tool}" json)
+      list(APPEND tools "${json}")
+    endif()
+  endforeach()
+  list(JOIN tools ", " tools)
+  list(APPEND fields "  \"tools\": [${tools}]")
   field(maintainer "${INTRO_MAINTAINER}")
   field(maintainer_placeholder "${INTRO_MAINTAINER_PLACEHOLDER}")
-  if(CMAKE_CROSSCOMPILING)
-    list(APPEND fields "  \"cross_compiled\": true")
-  else()
-    list(APPEND fields "  \"cross_compiled\": false")
-  endif()
-  if(INTRO_STATIC AND NOT INTRO_SANITIZERS)
-    list(APPEND fields "  \"static\": true")
-  else()
-    list(APPEND fields "  \"static\": false")
-  endif()
 
   set(cross "")
-  foreach(platform IN LISTS INTRO_CROSS_BUILT)
-    set(entry "")
-    intro_json_string("${platform}" json)
-    list(APPEND entry "\"platform\": ${json}")
-    foreach(property MANIFEST MISSING)
-      get_target_property(value intro-${platform} INTRO_${property})
-      if(NOT value)
-        set(value "")
-      endif()
-      string(TOLOWER "${property}" key)
-      intro_json_string("${value}" json)
-      list(APPEND entry "\"${key}\": ${json}")
-    endforeach()
-    get_target_property(runner intro-${platform} INTRO_RUNNER)
-    if(NOT runner)
-      set(runner "")
-    endif()
-    intro_json_array("${runner}" json)
-    list(APPEND entry "\"runner\": ${json}")
-    list(JOIN entry ", " entry)
-    list(APPEND cross "    {${entry}}")
+  get_property(cross_platforms GLOBAL PROPERTY INTRO_CROSS_PLATFORMS_CHOSEN)
+  foreach(platform IN LISTS cross_platforms)
+    get_property(manifest GLOBAL PROPERTY INTRO_CROSS_${platform}_MANIFEST)
+    get_property(missing GLOBAL PROPERTY INTRO_CROSS_${platform}_MISSING)
+    intro_json_string("${platform}" platform)
+    intro_json_string("${manifest}" manifest)
+    intro_json_string("${missing}" missing)
+    list(APPEND cross "    {\"platform\": ${platform}, \"manifest\": ${manifest}, \"missing\": ${missing}}")
   endforeach()
   list(JOIN cross ",\n" cross)
   if(cross)

@@ -21,6 +21,17 @@
 #   INTRO_LINK_MAP       the map
 #   INTRO_NOTICES        the notices
 #   INTRO_NOTICES_DATA   their machine form
+#   INTRO_LINK_INPUTS    the system files the link took
+#   INTRO_RELINK_COMMAND how the notices tell a user to relink it
+
+# The notices and packaging read dpkg's database, so they run where Debian
+# is, on Debian's own Python (/usr/bin/python3) rather than one that comes
+# first on PATH: the release's build information records the package of
+# every tool whose output lands in a release file.
+if(NOT DEFINED Python3_EXECUTABLE AND EXISTS /usr/bin/python3)
+  set(Python3_EXECUTABLE /usr/bin/python3 CACHE FILEPATH "The Python that writes the notices and packages")
+endif()
+find_package(Python3 COMPONENTS Interpreter)
 
 function(intro_add_notices target)
   set(INTRO_NOTICES_MISSING "" PARENT_SCOPE)
@@ -33,20 +44,14 @@ function(intro_add_notices target)
   set(INTRO_LINK_MAP "${map}" PARENT_SCOPE)
 
   find_program(INTRO_DPKG_QUERY dpkg-query)
-  set(missing "")
   if(NOT INTRO_DPKG_QUERY)
-    list(APPEND missing "dpkg-query (Debian's dpkg)")
+    intro_missing("the third-party notices" "dpkg-query not found (Debian: dpkg)")
+    set(INTRO_NOTICES_MISSING "dpkg-query (Debian: dpkg)" PARENT_SCOPE)
+    return()
   endif()
   if(NOT Python3_Interpreter_FOUND)
-    list(APPEND missing "python3")
-  endif()
-  if(missing)
-    list(JOIN missing " and " missing)
-    if(INTRO_STRICT)
-      message(FATAL_ERROR "INTRO_STRICT: the third-party notices must be made, but ${missing} is missing")
-    endif()
-    message(STATUS "Third-party notices are not made: ${missing} not found (a package or a release needs them)")
-    set(INTRO_NOTICES_MISSING "${missing}" PARENT_SCOPE)
+    intro_missing("the third-party notices" "python3 not found (Debian: python3)")
+    set(INTRO_NOTICES_MISSING "python3 (Debian: python3)" PARENT_SCOPE)
     return()
   endif()
 
@@ -59,20 +64,18 @@ function(intro_add_notices target)
   if(CMAKE_CROSSCOMPILING)
     file(RELATIVE_PATH toolchain "${PROJECT_SOURCE_DIR}" "${CMAKE_TOOLCHAIN_FILE}")
     set(tree "build/${INTRO_PLATFORM}")
-    set(build_command "cmake -S . -B ${tree} --toolchain ${toolchain} && cmake --build ${tree} --target ${target}")
+    set(INTRO_RELINK_COMMAND "cmake -S . -B ${tree} --toolchain ${toolchain} && cmake --build ${tree} --target ${target}"
+        PARENT_SCOPE)
   else()
-    set(build_command "cmake --preset default && cmake --build --preset default --target ${target}")
+    set(INTRO_RELINK_COMMAND "cmake --preset default && cmake --build --preset default --target ${target}" PARENT_SCOPE)
   endif()
   # Written as part of the link, so that the notices always go with the
-  # executable, however it is built and installed.
+  # executable, however it is built and installed. The build tree's manifest
+  # (cmake/Manifest.cmake) gives the script everything else.
   add_custom_command(
     TARGET ${target}
     POST_BUILD
-    COMMAND
-      "${Python3_EXECUTABLE}" "${script}" write "${map}" --build-dir "${PROJECT_BINARY_DIR}" --title
-      "Third-party notices of ${PROJECT_NAME} ${PROJECT_VERSION} for ${INTRO_PLATFORM}" --executable
-      "$<TARGET_FILE_NAME:${target}>" --source-archive "${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz" --build-command
-      "${build_command}" --notices "${notices}" --data "${data}" --inputs "${inputs}"
+    COMMAND "${Python3_EXECUTABLE}" "${script}" write "${PROJECT_BINARY_DIR}/intro-manifest.json"
     BYPRODUCTS "${notices}" "${data}" "${inputs}"
     COMMENT "Writing the third-party notices of ${target} from its link map"
     VERBATIM)
@@ -93,13 +96,7 @@ function(intro_add_notices target)
   add_dependencies(${target} ${target}_link_inputs)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${stamp}")
 
-  if(WIN32)
-    set(docs .)
-  else()
-    set(docs ${CMAKE_INSTALL_DOCDIR})
-  endif()
-  install(FILES "${notices}" DESTINATION ${docs} COMPONENT Docs)
-  install(FILES "${notices}" DESTINATION . COMPONENT Archive EXCLUDE_FROM_ALL)
   set(INTRO_NOTICES "${notices}" PARENT_SCOPE)
   set(INTRO_NOTICES_DATA "${data}" PARENT_SCOPE)
+  set(INTRO_LINK_INPUTS "${inputs}" PARENT_SCOPE)
 endfunction()

@@ -1,10 +1,12 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 # The targets that package a build tree, both through packaging/release.py,
-# which reads the tree's intro-manifest.json:
+# which reads the tree's intro-manifest.json and packs the layouts the build
+# installed (cmake/Layouts.cmake); neither builds anything:
 #   deb      a Linux tree's Debian package, in packages/ of the tree
 #   release  for a native Linux tree, every release file, made from it and
-#            the cross-built trees, in packages/ of the tree
+#            the cross-built trees once all are built and tested, in
+#            packages/ of the tree
 # Where Python is missing, each says so when built.
 
 set(manifest "${PROJECT_BINARY_DIR}/intro-manifest.json")
@@ -21,19 +23,12 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     deb
     COMMAND ${python} "${driver}" deb "${manifest}" --output "${PROJECT_BINARY_DIR}/packages"
     USES_TERMINAL VERBATIM)
-  add_dependencies(deb ${PROJECT_NAME})
+  add_dependencies(deb intro_layouts)
 endif()
 
-if(DEFINED INTRO_CROSS_BUILT)
+if(NOT CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
   add_custom_target(
     release
     COMMAND ${python} "${driver}" release "${manifest}" --output "${PROJECT_BINARY_DIR}/packages"
     USES_TERMINAL VERBATIM)
-  add_dependencies(release ${PROJECT_NAME})
-  foreach(platform IN LISTS INTRO_CROSS_BUILT)
-    get_target_property(missing intro-${platform} INTRO_MISSING)
-    if(NOT missing)
-      add_dependencies(release intro-${platform})
-    endif()
-  endforeach()
 endif()

@@ -1,7 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 # intro_platform(NAME [TOOLCHAIN FILE] [RUNNER PROGRAM...] [RUNNER_PATHS DIR...]
-#                [RUNNER_ENV VAR=VALUE...] [PACKAGES PACKAGE...]
+#                [RUNNER_ENV VAR=VALUE...] [RUNNER_PACKAGE PACKAGE]
+#                [PACKAGES PACKAGE...]
 #                [DEBIAN_ARCH ARCH] [PE_VERSIONS OS SUBSYSTEM]
 #                [LEAVE_OUT PATTERN REASON...])
 #
@@ -11,8 +12,9 @@
 # cross-built by a native Linux build; the one without is that native build.
 #   RUNNER        the program that runs the platform's executable here (an
 #                 emulator, or Wine), looked for under these names in order,
-#                 also in RUNNER_PATHS; RUNNER_ENV is the environment it needs
-#   PACKAGES      the Debian packages that build, run and check it here
+#                 also in RUNNER_PATHS; RUNNER_ENV is the environment it needs,
+#                 and RUNNER_PACKAGE the Debian package that installs it
+#   PACKAGES      the other Debian packages that build and check it here
 #   DEBIAN_ARCH   Debian's name for its architecture, where it has a .deb
 #   PE_VERSIONS   for Windows, the operating-system and subsystem versions
 #                 its .exe's header must give (the loader refuses to start
@@ -24,10 +26,10 @@
 # can read the entries as the build does: intro_platform_get() reads one back,
 # and the global property INTRO_PLATFORMS lists them in order.
 
-set(INTRO_PLATFORM_FIELDS TOOLCHAIN RUNNER RUNNER_PATHS RUNNER_ENV PACKAGES DEBIAN_ARCH PE_VERSIONS LEAVE_OUT)
+set(INTRO_PLATFORM_FIELDS TOOLCHAIN RUNNER RUNNER_PATHS RUNNER_ENV RUNNER_PACKAGE PACKAGES DEBIAN_ARCH PE_VERSIONS LEAVE_OUT)
 
 function(intro_platform name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TOOLCHAIN;DEBIAN_ARCH" "RUNNER;RUNNER_PATHS;RUNNER_ENV;PACKAGES;PE_VERSIONS;LEAVE_OUT")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TOOLCHAIN;DEBIAN_ARCH;RUNNER_PACKAGE" "RUNNER;RUNNER_PATHS;RUNNER_ENV;PACKAGES;PE_VERSIONS;LEAVE_OUT")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "intro_platform(${name}): unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -40,8 +42,8 @@ function(intro_platform name)
   if(odd)
     message(FATAL_ERROR "intro_platform(${name}): LEAVE_OUT takes a pattern and its reason, in pairs")
   endif()
-  if(arg_TOOLCHAIN AND NOT arg_RUNNER)
-    message(FATAL_ERROR "intro_platform(${name}): a cross-built platform names the RUNNER of its executable")
+  if(arg_TOOLCHAIN AND NOT (arg_RUNNER AND arg_RUNNER_PACKAGE))
+    message(FATAL_ERROR "intro_platform(${name}): a cross-built platform names the RUNNER of its executable and its RUNNER_PACKAGE")
   endif()
   set_property(GLOBAL APPEND PROPERTY INTRO_PLATFORMS "${name}")
   foreach(field IN LISTS INTRO_PLATFORM_FIELDS)

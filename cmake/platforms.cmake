@@ -27,7 +27,8 @@ intro_platform(
   TOOLCHAIN cmake/mingw-w64-x86_64.cmake
   RUNNER wine64 wine
   RUNNER_PATHS /usr/lib/wine
-  PACKAGES g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine64 python3-pefile
+  RUNNER_PACKAGE wine64
+  PACKAGES g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 python3-pefile
   PE_VERSIONS 4.0 5.2
   LEAVE_OUT ${under_wine})
 
@@ -35,7 +36,8 @@ intro_platform(
   aarch64-linux
   TOOLCHAIN cmake/aarch64-linux-gnu.cmake
   RUNNER qemu-aarch64
-  PACKAGES g++-aarch64-linux-gnu qemu-user
+  RUNNER_PACKAGE qemu-user
+  PACKAGES g++-aarch64-linux-gnu
   DEBIAN_ARCH arm64
   LEAVE_OUT ${under_qemu_user})
 
@@ -45,7 +47,8 @@ intro_platform(
   RUNNER wine
   RUNNER_PATHS /usr/lib/wine
   RUNNER_ENV WINEARCH=win32 WINESERVER=/usr/lib/wine/wineserver32
-  PACKAGES g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 wine32:i386 python3-pefile
+  RUNNER_PACKAGE wine32:i386
+  PACKAGES g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 python3-pefile
   PE_VERSIONS 4.0 4.0
   LEAVE_OUT ${under_wine})
 
@@ -56,7 +59,8 @@ intro_platform(
   TOOLCHAIN cmake/arm-linux-gnueabihf.cmake
   RUNNER qemu-arm
   RUNNER_ENV QEMU_CPU=cortex-a7
-  PACKAGES g++-arm-linux-gnueabihf qemu-user
+  RUNNER_PACKAGE qemu-user
+  PACKAGES g++-arm-linux-gnueabihf
   DEBIAN_ARCH armhf
   LEAVE_OUT ${under_qemu_user})
 
@@ -64,6 +68,7 @@ intro_platform(
   riscv64-linux
   TOOLCHAIN cmake/riscv64-linux-gnu.cmake
   RUNNER qemu-riscv64
-  PACKAGES g++-riscv64-linux-gnu qemu-user
+  RUNNER_PACKAGE qemu-user
+  PACKAGES g++-riscv64-linux-gnu
   DEBIAN_ARCH riscv64
   LEAVE_OUT ${under_qemu_user})

@@ -1,17 +1,18 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-"""The Debian package of one Linux build tree, whole: make() stages the
-executable (the tree's component Runtime, stripped) under usr/, adds the
-package's own files, and builds NAME_VERSION_ARCH.deb with dpkg-deb.
+"""The Debian package of one Linux build tree, whole: make() packs the
+tree's Debian layout, which its build installed (cmake/Layouts.cmake: the
+executable, the manual page, the READMEs and the notices under usr/), adds
+the package's own files, and builds NAME_VERSION_ARCH.deb with dpkg-deb.
 
 The package's own files come from packaging/debian/: the control file
 (control.in, lines starting with # are comments; Installed-Size and
 Built-Using are added here, the latter from the notices' machine form), a
-machine-readable copyright file (copyright.in, with LICENSE's text), a
-changelog in Debian's format (changelog.in, dated by the newest entry of
-CHANGELOG.md), the lintian overrides and the maintainer scripts preinst and
-postrm. The manual page, the READMEs, the changelog and the third-party
-notices go in gzipped, as Debian wants any document over 4 kB.
+machine-readable copyright file (copyright.in, with LICENSE's text), the
+lintian overrides and the maintainer scripts preinst and postrm; and its
+changelog, in Debian's format, from every released entry of CHANGELOG.md.
+The manual page and every document go in gzipped, as Debian wants any
+document over 4 kB.
 
 The package depends only on the staged files' names, contents and
 executable bits: every file is owned by root with mode 0755 or 0644, and
@@ -27,6 +28,7 @@ import shutil
 import stat
 import subprocess
 import tempfile
+import textwrap
 
 import notices
 from tree import fail, run
@@ -59,6 +61,28 @@ def licence_text(tree):
         fail(f"LICENSE does not hold the line \"{copyright_line.strip()}\"")
     body = licence[at + len(copyright_line) :].strip().replace("\n\n", "\n.\n")
     return " " + body.replace("\n", "\n ")
+
+
+def debian_changelog(tree):
+    """CHANGELOG.md's released entries, newest first, as a Debian changelog:
+    each entry's paragraphs and list items become its items, and it is dated
+    by its heading."""
+    with open(os.path.join(tree.source_dir, "CHANGELOG.md"), encoding="utf-8") as text:
+        changelog = text.read()
+    entries = re.findall(r"^## \[([0-9][^]]*)\] - ([0-9-]+)\n(.*?)(?=^## |\Z)", changelog, re.M | re.S)
+    if not entries:
+        fail("CHANGELOG.md has no released entry")
+    if entries[0][0] != tree.version:
+        fail(f"CHANGELOG.md's newest released entry is {entries[0][0]}, the project's version is {tree.version}")
+    out = []
+    for version, day, body in entries:
+        date = datetime.datetime.fromisoformat(day).replace(tzinfo=datetime.timezone.utc)
+        out += [f"{tree.name} ({version}) unstable; urgency=medium", ""]
+        for item in re.split(r"\n\s*\n|\n(?=- )", body.strip().replace("`", "")):
+            words = " ".join(item.removeprefix("- ").split())
+            out += textwrap.wrap(words, width=78, initial_indent="  * ", subsequent_indent="    ")
+        out += ["", f" -- {tree.maintainer}  {email.utils.format_datetime(date)}", ""]
+    return "\n".join(out[:-1]) + "\n"
 
 
 def gzipped(source, target):
@@ -123,7 +147,6 @@ def make(tree, output_dir, mtime):
     if tree.maintainer == tree.maintainer_placeholder:
         print(f"release.py: warning: the Debian package names the placeholder maintainer \"{tree.maintainer}\": "
               "before publishing it, configure with -DINTRO_MAINTAINER=\"Your Name <you@your.domain>\"")
-    date = datetime.datetime.fromisoformat(tree.release_date).replace(tzinfo=datetime.timezone.utc)
     values = {
         "NAME": tree.name,
         "VERSION": tree.version,
@@ -132,30 +155,27 @@ def make(tree, output_dir, mtime):
         "AUTHORS": tree.authors,
         "COPYRIGHT_YEARS": tree.copyright_years,
         "LICENSE": licence_text(tree),
-        "DATE": email.utils.format_datetime(date),
     }
 
     with tempfile.TemporaryDirectory() as work:
         root = os.path.join(work, "root")
-        tree.install("Runtime", os.path.join(root, "usr"))
+        shutil.copytree(tree.layout("deb"), root)
         doc = os.path.join(root, "usr", "share", "doc", tree.name)
-        man = os.path.join(root, "usr", "share", "man", "man1")
-        overrides = os.path.join(root, "usr", "share", "lintian", "overrides")
-        for directory in (doc, man, overrides):
-            os.makedirs(directory)
+        man = os.path.join(root, "usr", "share", "man")
+        for directory in (doc, man):
+            for relative in staged_files(directory):
+                path = os.path.join(directory, relative)
+                if os.path.isfile(path):
+                    gzipped(path, path + ".gz")
+                    os.remove(path)
         with open(os.path.join(doc, "copyright"), "w", encoding="utf-8") as out:
             out.write(substitute("copyright.in", values))
         changelog = os.path.join(work, "changelog")
         with open(changelog, "w", encoding="utf-8") as out:
-            out.write(substitute("changelog.in", values))
+            out.write(debian_changelog(tree))
         gzipped(changelog, os.path.join(doc, "changelog.gz"))
-        gzipped(tree.notices, os.path.join(doc, os.path.basename(tree.notices) + ".gz"))
-        gzipped(tree.man_page, os.path.join(man, os.path.basename(tree.man_page) + ".gz"))
-        # The READMEs, in English and Indonesian; the copyright file and the
-        # Debian changelog stand for the licence and the changelog.
-        for document in tree.documents:
-            if os.path.basename(document).startswith("README"):
-                gzipped(document, os.path.join(doc, os.path.basename(document) + ".gz"))
+        overrides = os.path.join(root, "usr", "share", "lintian", "overrides")
+        os.makedirs(overrides)
         shutil.copyfile(os.path.join(DEBIAN, "lintian-overrides"), os.path.join(overrides, tree.name))
 
         files = staged_files(root)

@@ -5,16 +5,19 @@
 This module owns the notices' format: the text that ships, and its machine
 form, which the Debian package's Built-Using and the checks read.
 
-  notices.py write MAP --build-dir DIR --title TEXT --executable NAME
-                       --source-archive FILE --build-command TEXT
-                       --notices OUT.txt --data OUT.json --inputs OUT
+  notices.py write MANIFEST
       writes the executable's third-party notices, their machine form (the
       source packages, the binary packages at their versions, Built-Using),
       and the list of the files the link took from the system, each with
       its time and size, which the build compares to relink when one changes
-  notices.py check MAP --build-dir DIR --notices FILE.txt --data FILE.json
+  notices.py check MANIFEST [--map MAP]
       fails unless the notices name, at the versions installed now, every
-      Debian package and source package whose code the link took
+      Debian package and source package whose code the link took (or, with
+      --map, the link that MAP records)
+
+MANIFEST is the build tree's intro-manifest.json (cmake/Manifest.cmake):
+it names the map, the files to write and what the notices say of the
+executable.
 
 What the link took is every object file it loaded and every archive member
 it pulled in, as the map lists them, but for the build's own objects (those
@@ -444,25 +447,35 @@ def check(args):
     return 1 if found else 0
 
 
+class Settings:
+    """What the notices of one build tree need, from its manifest."""
+
+    def __init__(self, manifest):
+        with open(manifest, encoding="utf-8") as text:
+            fields = json.load(text)
+        self.map = fields["map"]
+        self.build_dir = fields["build_dir"]
+        self.notices = fields["notices"]
+        self.data = fields["notices_data"]
+        self.inputs = fields["link_inputs"]
+        self.title = f"Third-party notices of {fields['name']} {fields['version']} for {fields['platform']}"
+        self.executable = fields["executable"]
+        self.source_archive = f"{fields['name']}-{fields['version']}.tar.gz"
+        self.build_command = fields["relink_command"]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("action", choices=["write", "check"])
-    parser.add_argument("map")
-    parser.add_argument("--build-dir", required=True)
-    parser.add_argument("--notices", required=True)
-    parser.add_argument("--data", required=True)
-    parser.add_argument("--inputs")
-    parser.add_argument("--title")
-    parser.add_argument("--executable")
-    parser.add_argument("--source-archive")
-    parser.add_argument("--build-command")
+    parser.add_argument("manifest")
+    parser.add_argument("--map", help="check against this map instead of the tree's own")
     args = parser.parse_args()
+    settings = Settings(args.manifest)
     if args.action == "check":
-        return check(args)
-    for option in ("inputs", "title", "executable", "source_archive", "build_command"):
-        if getattr(args, option) is None:
-            parser.error(f"write needs --{option.replace('_', '-')}")
-    write(args)
+        if args.map:
+            settings.map = args.map
+        return check(settings)
+    write(settings)
     return 0
 
 

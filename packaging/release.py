@@ -2,14 +2,17 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 """Makes intro's packages from build trees, each described by its
-intro-manifest.json (cmake/Manifest.cmake). The targets `deb` and `release`
-run it; nothing else packages.
+intro-manifest.json (cmake/Manifest.cmake), by packing the layouts that
+each tree's build installed and its tests ran (cmake/Layouts.cmake); it
+builds nothing and refuses an executable that is not the one installed. The
+targets `deb` and `release` run it; nothing else packages.
 
   release.py deb MANIFEST --output DIR
       the Linux tree's Debian package, NAME_VERSION_ARCH.deb
   release.py release MANIFEST --output DIR
       every release file, from the native Linux tree MANIFEST describes and
-      the cross-built trees it names, each built and tested:
+      the cross-built trees it names, each built and tested by the strict
+      release preset:
         NAME-VERSION-PLATFORM.tar.gz  for each Linux tree: the executable,
                                       the man page and the documents
         NAME-VERSION-PLATFORM.zip     for each Windows tree: the same, but
@@ -17,20 +20,15 @@ run it; nothing else packages.
         NAME_VERSION_ARCH.deb         for each tree with a Debian
                                       architecture: its Debian package
         NAME-VERSION.tar.gz           the source
+        NAME-VERSION.buildinfo        what packaging/reproduce.py needs to
+                                      make the same files again
+                                      (buildinfo.py)
         SHA256SUMS                    their checksums, for `sha256sum -c`
-  release.py files MANIFEST
-      what the release of MANIFEST holds for each platform, a line each, its
-      fields separated by tabs: platform, system, archive, Debian package
-      (or -), the command that runs the executable here (or -, natively),
-      the Debian package's Built-Using, as the notices' machine form gives
-      it, and the notices
 
-Each tree's third-party notices are checked against the link they were
-made from before anything is packaged. Every file depends only on the
-source: each time stamp in them is SOURCE_DATE_EPOCH where it is set, else
-the time of the commit built, else, in a source tree that is not a git work
-tree, the time the source archive it came from recorded in
-.source-date-epoch.
+Every file depends only on the source: each time stamp in them is
+SOURCE_DATE_EPOCH where it is set, else the time of the commit built, else,
+in a source tree that is not a git work tree, the time the source archive it
+came from recorded in .source-date-epoch (and its commit in .source-commit).
 """
 
 import argparse
@@ -42,18 +40,12 @@ import sys
 import time
 
 import archive
+import buildinfo
 import deb
-import notices
 from tree import Tree, fail
 
 EPOCH_FILE = ".source-date-epoch"
-
-
-def check_notices(tree):
-    found = notices.problems(tree.map, tree.build_dir, tree.notices, tree.notices_data)
-    if found:
-        print("\n".join(found), file=sys.stderr)
-        fail(f"the third-party notices of {tree.platform} do not cover its executable")
+COMMIT_FILE = ".source-commit"
 
 
 def git(source_dir, *args):
@@ -106,7 +98,7 @@ def source_files(native, from_git):
         if listed.returncode != 0:
             fail(f"git ls-files failed: {listed.stderr.decode().strip()}")
         return [name.decode() for name in listed.stdout.split(b"\0") if name]
-    skipped = {"build", ".git", EPOCH_FILE, "CMakeUserPresets.json"}
+    skipped = {"build", ".git", EPOCH_FILE, COMMIT_FILE, "CMakeUserPresets.json"}
     build_dir = os.path.realpath(native.build_dir)
     found = []
     for directory, subdirs, files in os.walk(source_dir):
@@ -119,23 +111,15 @@ def source_files(native, from_git):
     return found
 
 
-def stage_archive(tree, stage):
-    """The tree's archive: a top folder named as the archive, laid out as the
-    components Runtime, Man (Linux only) and Archive install it. In a
-    Windows archive the documents end their lines with CR LF: Notepad before
-    Windows 10 version 1809 shows a file of bare LF line ends as one line."""
-    top = os.path.join(stage, tree.archive_name.removesuffix(".zip").removesuffix(".tar.gz"))
-    for component in ("Runtime", "Man", "Archive"):
-        tree.install(component, top)
-    if tree.windows:
-        for name in os.listdir(top):
-            path = os.path.join(top, name)
-            if os.path.isfile(path):
-                with open(path, "rb") as text:
-                    content = text.read()
-                with open(path, "wb") as text:
-                    text.write(content.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n"))
-    return top
+def source_commit(source_dir, from_git):
+    """The commit the source is: git's, or the one a source archive records."""
+    if from_git:
+        return git(source_dir, "rev-parse", "HEAD").stdout.decode().strip()
+    path = os.path.join(source_dir, COMMIT_FILE)
+    if not os.path.exists(path):
+        fail(f"The source is neither a git work tree nor an unpacked source archive: it has no {COMMIT_FILE}")
+    with open(path, encoding="utf-8") as text:
+        return text.read().strip()
 
 
 def trees_of(native):
@@ -148,9 +132,13 @@ def trees_of(native):
     if missing:
         fail(f"The release holds what this tree cannot make: {'; '.join(missing)}. Install what is missing and "
              "configure again")
+    if not native.strict:
+        fail("The release is made by the release preset, which is strict, so that nothing it needs is left out: "
+             "cmake --workflow --preset release")
     trees = [native] + [Tree(entry["manifest"]) for entry in native.cross]
     for tree in trees:
         tree.require_notices("Every release file")
+        tree.check_layouts()
     return trees
 
 
@@ -160,8 +148,8 @@ def release(args):
     from_git = in_own_git(native.source_dir)
     epoch = release_time(native.source_dir, from_git)
     os.environ["SOURCE_DATE_EPOCH"] = str(epoch)
+    commit = source_commit(native.source_dir, from_git)
     for tree in trees:
-        check_notices(tree)
         if tree.debian_arch:
             deb.check_can_make(tree)
 
@@ -172,7 +160,7 @@ def release(args):
         os.makedirs(directory)
 
     for tree in trees:
-        archive.write(os.path.join(output, tree.archive_name), stage_archive(tree, stage), epoch)
+        archive.write(os.path.join(output, tree.archive_name), tree.layout("archive"), epoch)
         if tree.debian_arch:
             deb.make(tree, output, epoch)
 
@@ -181,10 +169,12 @@ def release(args):
         target = os.path.join(top, name)
         os.makedirs(os.path.dirname(target), exist_ok=True)
         shutil.copy(os.path.join(native.source_dir, name), target)
-    with open(os.path.join(top, EPOCH_FILE), "w", encoding="utf-8") as out:
-        out.write(f"{epoch}\n")
+    for name, value in ((EPOCH_FILE, epoch), (COMMIT_FILE, commit)):
+        with open(os.path.join(top, name), "w", encoding="utf-8") as out:
+            out.write(f"{value}\n")
     archive.write(os.path.join(output, f"{native.name}-{native.version}.tar.gz"), top, epoch)
     shutil.rmtree(stage)
+    buildinfo.write(os.path.join(output, f"{native.name}-{native.version}.buildinfo"), trees, commit, epoch)
 
     sums = ""
     for name in sorted(os.listdir(output)):
@@ -200,32 +190,20 @@ def make_deb(args):
     if tree.system != "Linux":
         fail(f"{tree.platform}: only a Linux build has a Debian package")
     deb.check_can_make(tree)
-    check_notices(tree)
+    tree.check_layouts()
     deb.make(tree, args.output, int(os.environ.get("SOURCE_DATE_EPOCH", time.time())))
-
-
-def files(args):
-    native = Tree(args.manifest)
-    runners = {entry["platform"]: entry["runner"] for entry in native.cross}
-    for tree in trees_of(native):
-        runner = " ".join(runners.get(tree.platform, [])) or "-"
-        built_using = notices.built_using_field(notices.load(tree.notices_data))
-        print("\t".join([tree.platform, tree.system, tree.archive_name, tree.deb_name or "-", runner, built_using,
-                         tree.notices]))
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("action", choices=["deb", "release", "files"])
+    parser.add_argument("action", choices=["deb", "release"])
     parser.add_argument("manifest")
-    parser.add_argument("--output")
+    parser.add_argument("--output", required=True)
     args = parser.parse_args()
-    if args.action != "files" and not args.output:
-        parser.error(f"{args.action} needs --output")
     # The package's ar headers, dpkg-deb's own files and the release files
     # themselves take their modes from the umask.
     os.umask(0o022)
-    {"deb": make_deb, "release": release, "files": files}[args.action](args)
+    {"deb": make_deb, "release": release}[args.action](args)
 
 
 if __name__ == "__main__":

@@ -1,9 +1,12 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 """One build tree as packaging sees it: what its intro-manifest.json says
-(cmake/Manifest.cmake lists the fields), and installing from it."""
+(cmake/Manifest.cmake lists the fields), and the layouts its build installed
+(cmake/Layouts.cmake), which packaging packs as they are."""
 
+import hashlib
 import json
+import os
 import subprocess
 import sys
 
@@ -17,6 +20,11 @@ def run(command, **options):
     result = subprocess.run(command, check=False, **options)
     if result.returncode != 0:
         fail(f"failed ({result.returncode}): {' '.join(command)}")
+
+
+def sha256(path):
+    with open(path, "rb") as data:
+        return hashlib.sha256(data.read()).hexdigest()
 
 
 class Tree:
@@ -36,16 +44,31 @@ class Tree:
     @property
     def archive_name(self):
         suffix = ".zip" if self.windows else ".tar.gz"
-        return f"{self.name}-{self.version}-{self.platform}{suffix}"
+        return f"{self.archive_top}{suffix}"
 
     @property
     def deb_name(self):
         return f"{self.name}_{self.version}_{self.debian_arch}.deb" if self.debian_arch else None
 
-    def install(self, component, prefix):
-        """Installs the component, stripped, under prefix, as it is released."""
-        run([self.cmake, "--install", self.build_dir, "--strip", "--component", component, "--prefix", prefix],
-            stdout=subprocess.DEVNULL)
+    def layout(self, name):
+        """The folder the build installed the layout name in: the archive's
+        top folder, or the Debian package's root."""
+        return os.path.join(self.layouts, "archive", self.archive_top) if name == "archive" else \
+            os.path.join(self.layouts, "deb")
+
+    def check_layouts(self):
+        """Stops unless the layouts are installed and each executable in them
+        is the one the build installed and the tests ran."""
+        record = os.path.join(self.layouts, "SHA256SUMS")
+        if not os.path.exists(record):
+            fail(f"{self.platform}: nothing is installed in {self.layouts}: build and test the tree first")
+        with open(record, encoding="utf-8") as text:
+            for line in text:
+                recorded, name = line.rstrip("\n").split("  ", 1)
+                path = os.path.join(self.layouts, name)
+                if not os.path.exists(path) or sha256(path) != recorded:
+                    fail(f"{path} is not the executable the build installed and the tests ran: build and test "
+                         "the tree again")
 
     def require_notices(self, what):
         if self.notices_missing:

@@ -3,9 +3,10 @@
 # intro_add_platform_tests(PLATFORM)
 #
 # Runs the command-line cases on the executable that cmake/CrossBuild.cmake
-# cross-builds for PLATFORM, under its runner, as the tests PLATFORM.CASE,
-# and checks its third-party notices (PLATFORM.notices), all labelled
-# PLATFORM, so that `ctest --preset default -L PLATFORM` runs them alone.
+# cross-builds for PLATFORM, as its build installed it in the release's
+# layouts, under its runner, as the tests PLATFORM.CASE, and checks its
+# third-party notices (PLATFORM.notices), all labelled PLATFORM, so that
+# `ctest --preset default -L PLATFORM` runs them alone.
 #
 # The cases that do not hold on the platform's system are left out (on Linux
 # a pipe whose reader has gone ends the program by SIGPIPE; Windows reports
@@ -13,9 +14,9 @@
 # whose meaning does not hold under its runner. A Windows platform runs
 # under Wine, with the checks of tests/windows/WindowsChecks.cmake.
 #
-# Where the executable cannot be built or run here, the cases are left out
-# and PLATFORM.skipped says what is missing: it is reported as skipped, and
-# fails under INTRO_STRICT.
+# A platform whose compiler or runner is missing is not built at all
+# (cmake/CrossBuild.cmake); a Windows one whose checks need a tool that is
+# missing has no tests, and intro_missing() says so.
 
 include("${CMAKE_CURRENT_LIST_DIR}/windows/WindowsChecks.cmake")
 
@@ -30,37 +31,24 @@ endfunction()
 
 function(intro_add_platform_tests platform)
   set(target intro-${platform})
-  foreach(property SYSTEM BUILD_DIR EXECUTABLE RUNNER MISSING RUNNER_MISSING)
+  foreach(property SYSTEM BUILD_DIR EXECUTABLE RUNNER)
     get_target_property(${property} ${target} INTRO_${property})
-    if(NOT ${property})
-      set(${property} "")
-    endif()
   endforeach()
-
-  if(NOT MISSING AND INTRO_NOTICES)
-    add_test(NAME ${platform}.notices
-             COMMAND ${Python3_EXECUTABLE} "${PROJECT_SOURCE_DIR}/packaging/notices.py" check
-                     "${BUILD_DIR}/${PROJECT_NAME}.map" --build-dir "${BUILD_DIR}" --notices
-                     "${BUILD_DIR}/THIRD-PARTY-NOTICES.txt" --data "${BUILD_DIR}/THIRD-PARTY-NOTICES.json")
-    set_tests_properties(${platform}.notices PROPERTIES LABELS ${platform})
-  endif()
 
   set(launcher ${RUNNER})
   set(fixtures "")
-  set(missing ${MISSING} ${RUNNER_MISSING})
-  if(SYSTEM STREQUAL "Windows" AND NOT missing)
-    intro_add_windows_checks(${platform} "${EXECUTABLE}" "${RUNNER}" launcher fixtures windows_missing)
-    list(APPEND missing ${windows_missing})
+  if(SYSTEM STREQUAL "Windows")
+    intro_add_windows_checks(${platform} "${EXECUTABLE}" "${RUNNER}" launcher fixtures missing)
+    if(missing)
+      intro_missing("the ${platform} tests" "${missing}")
+      return()
+    endif()
   endif()
 
-  if(missing)
-    list(JOIN missing ", " missing)
-    message(STATUS "${platform} tests will be skipped: missing: ${missing}")
-    add_test(NAME ${platform}.skipped COMMAND ${CMAKE_COMMAND} "-DPLATFORM=${platform}" "-DMISSING=${missing}"
-                                              "-DSTRICT=${INTRO_STRICT}" -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/platform_skipped.cmake")
-    set_tests_properties(${platform}.skipped PROPERTIES SKIP_REGULAR_EXPRESSION "${platform} tests skipped" LABELS
-                                                        ${platform})
-    return()
+  if(INTRO_NOTICES)
+    add_test(NAME ${platform}.notices COMMAND ${Python3_EXECUTABLE} "${PROJECT_SOURCE_DIR}/packaging/notices.py" check
+                                              "${BUILD_DIR}/intro-manifest.json")
+    set_tests_properties(${platform}.notices PROPERTIES LABELS ${platform})
   endif()
 
   if(SYSTEM STREQUAL "Windows")

@@ -1,17 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 # Renders the manual page PAGE with GROFF and fails on any warning, and checks
-# that it shows the program's lines exactly as FIXTURE holds them. Without
-# groff it is skipped, and fails under STRICT.
+# that it shows the program's lines exactly as FIXTURE holds them.
 cmake_minimum_required(VERSION 3.25)
-
-if(NOT GROFF)
-  if(STRICT)
-    message(FATAL_ERROR "INTRO_STRICT: the man page must be checked, but groff is missing")
-  endif()
-  message("man page not checked: groff not found (Debian: groff-base)")
-  return()
-endif()
 
 execute_process(
   COMMAND "${GROFF}" -man -ww -z "${PAGE}"

@@ -21,10 +21,8 @@ string(SUBSTRING "${map}" ${end} -1 rest)
 set(map "${french}${rest}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 file(WRITE "${WORK_DIR}/intro.map" "${map}")
-execute_process(
-  COMMAND "${PYTHON}" "${SCRIPT}" check "${WORK_DIR}/intro.map" --build-dir "${BUILD_DIR}" --notices
-          "${BUILD_DIR}/THIRD-PARTY-NOTICES.txt" --data "${BUILD_DIR}/THIRD-PARTY-NOTICES.json"
-  RESULT_VARIABLE result)
+execute_process(COMMAND "${PYTHON}" "${SCRIPT}" check "${BUILD_DIR}/intro-manifest.json" --map "${WORK_DIR}/intro.map"
+                RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "with the map's headings in French, the notices no longer cover the link")
 endif()

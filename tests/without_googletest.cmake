@@ -3,8 +3,10 @@
 # Configures the project from SOURCE_DIR with GoogleTest hidden from CMake, in
 # build trees under WORK_DIR, as the README's build-and-run line does on a
 # machine without it. Without CI the tests must be left out with a message
-# and the program must build and print FIXTURE; with CI, which makes
-# INTRO_STRICT the default, the configure must fail, naming what is missing.
+# and the program must build and print FIXTURE. Where the build is strict,
+# with CI set (which makes INTRO_STRICT the default) and in the release
+# preset whatever the environment, the configure must fail, naming the
+# package to install.
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -13,7 +15,9 @@ set(hidden -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON)
 function(run what)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
   set(result "${result}" PARENT_SCOPE)
-  set(output "${out}${err}" PARENT_SCOPE)
+  # CMake wraps a message's lines: the words are read as one line.
+  string(REGEX REPLACE "[ \n]+" " " output "${out}${err}")
+  set(output "${output}" PARENT_SCOPE)
 endfunction()
 
 run(configure ${CMAKE_COMMAND} -E env --unset=CI ${CMAKE_COMMAND} --preset default -S "${SOURCE_DIR}" -B
@@ -21,7 +25,7 @@ run(configure ${CMAKE_COMMAND} -E env --unset=CI ${CMAKE_COMMAND} --preset defau
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "without GoogleTest and without CI, the configure failed (${result}):\n${output}")
 endif()
-if(NOT output MATCHES "GoogleTest not found \\(Debian: libgtest-dev\\): the tests are left out")
+if(NOT output MATCHES "Left out here: [^\n]*the tests: GoogleTest not found \\(Debian: libgtest-dev\\)")
   message(FATAL_ERROR "the configure did not say that the tests are left out:\n${output}")
 endif()
 
@@ -35,13 +39,20 @@ if(NOT result EQUAL 0 OR NOT printed STREQUAL expected)
   message(FATAL_ERROR "without GoogleTest, intro printed (status ${result}):\n${printed}")
 endif()
 
-run(configure ${CMAKE_COMMAND} -E env CI=true ${CMAKE_COMMAND} --preset default -S "${SOURCE_DIR}" -B
-    "${WORK_DIR}/ci" ${hidden})
-if(result EQUAL 0)
-  message(FATAL_ERROR "with CI set, the configure went on without GoogleTest:\n${output}")
-endif()
-if(NOT output MATCHES "GoogleTest not found \\(Debian: libgtest-dev\\), and INTRO_STRICT")
-  message(FATAL_ERROR "with CI set, the configure failed for another reason:\n${output}")
-endif()
-message("without GoogleTest: the program builds and runs, and CI stops at the configure")
+foreach(strict IN ITEMS "CI=true default" "--unset=CI release")
+  separate_arguments(strict UNIX_COMMAND "${strict}")
+  list(GET strict 0 environment)
+  list(GET strict 1 preset)
+  set(how "${environment} and the ${preset} preset")
+  run(configure ${CMAKE_COMMAND} -E env ${environment} ${CMAKE_COMMAND} --preset ${preset} -S "${SOURCE_DIR}" -B
+      "${WORK_DIR}/strict" ${hidden})
+  if(result EQUAL 0)
+    message(FATAL_ERROR "with ${how}, the configure went on without GoogleTest:\n${output}")
+  endif()
+  if(NOT output MATCHES "GoogleTest not found \\(Debian: libgtest-dev\\), and INTRO_STRICT needs the tests")
+    message(FATAL_ERROR "with ${how}, the configure failed for another reason:\n${output}")
+  endif()
+  file(REMOVE_RECURSE "${WORK_DIR}/strict")
+endforeach()
+message("without GoogleTest: the program builds and runs, and CI and the release stop at the configure")
 file(REMOVE_RECURSE "${WORK_DIR}")

@@ -1,0 +1,35 @@
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
+# Installs intro, as part of every build, in the layouts its release files
+# are packed from, under layouts/ in the build tree. The tests run the
+# executables installed there, and packaging packs these very files:
+#   archive/NAME-VERSION-PLATFORM/  the components Runtime, Man and Archive,
+#                                   stripped: the release archive's folder
+#   deb/usr/                        the components Runtime, Man and Docs,
+#                                   stripped: the Debian package's files
+#                                   (Linux only)
+#   SHA256SUMS                      the SHA-256 of each executable installed
+#                                   there; packaging refuses an executable
+#                                   that no longer matches it
+# Sets INTRO_LAYOUTS, INTRO_ARCHIVE_TOP (the archive's folder, in
+# INTRO_LAYOUTS/archive) and INTRO_INSTALLED (the executable there).
+
+set(INTRO_LAYOUTS "${PROJECT_BINARY_DIR}/layouts")
+set(INTRO_ARCHIVE_TOP "${PROJECT_NAME}-${PROJECT_VERSION}-${INTRO_PLATFORM}")
+set(INTRO_INSTALLED "${INTRO_LAYOUTS}/archive/${INTRO_ARCHIVE_TOP}/${CMAKE_INSTALL_BINDIR}/${PROJECT_NAME}${CMAKE_EXECUTABLE_SUFFIX}")
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  set(deb ON)
+else()
+  set(deb OFF)
+endif()
+set(script "${CMAKE_CURRENT_LIST_DIR}/install-layouts.cmake")
+add_custom_command(
+  OUTPUT "${INTRO_LAYOUTS}/SHA256SUMS"
+  COMMAND ${CMAKE_COMMAND} "-DBUILD_DIR=${PROJECT_BINARY_DIR}" "-DLAYOUTS=${INTRO_LAYOUTS}"
+          "-DARCHIVE_TOP=${INTRO_ARCHIVE_TOP}" "-DEXECUTABLE=${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:intro>"
+          "-DDEB=${deb}" -P "${script}"
+  DEPENDS intro "${PROJECT_BINARY_DIR}/cmake_install.cmake" "${script}" ${intro_readmes}
+          ${intro_licence_and_changelog} "${INTRO_MAN_PAGE}"
+  COMMENT "Installing intro in the release's layouts"
+  VERBATIM)
+add_custom_target(intro_layouts ALL DEPENDS "${INTRO_LAYOUTS}/SHA256SUMS")

@@ -1,0 +1,58 @@
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
+# The build's settings, each with its one default, and who the project is.
+#
+# intro_missing(NEEDS MISSING) says that MISSING ("TOOL not found (Debian:
+# PACKAGE)") keeps NEEDS (the tests, a platform's build and tests, ...) from
+# being made. Under INTRO_STRICT the configure stops there, in one line;
+# otherwise NEEDS is left out, and intro_report_left_out() says, in one line
+# at the end of the configure, all that was left out.
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
+endif()
+
+# What CI and the release make strict, in one setting: compiler warnings are
+# errors, and a tool that the tests, the notices or a cross build need fails
+# the configure instead of being left out. The release preset turns it on;
+# elsewhere the CI variable gives its default, and this is the one place the
+# build reads it.
+if("$ENV{CI}")
+  set(strict_default ON)
+else()
+  set(strict_default OFF)
+endif()
+option(INTRO_STRICT "Turn warnings into errors, and fail the configure where a tool the build or its tests need is missing"
+       ${strict_default})
+if(INTRO_STRICT)
+  set(CMAKE_COMPILE_WARNING_AS_ERROR ON)
+endif()
+
+option(INTRO_STATIC "Link the C++ runtime, and the C library where possible, statically" ON)
+set(INTRO_CROSS_PLATFORMS "all"
+    CACHE STRING "The platforms of cmake/platforms.cmake a native Linux build cross-builds, tests and releases: all, none (empty) or a list")
+set(INTRO_SANITIZERS "" CACHE STRING "Sanitizers to build the program and its tests with, such as address;undefined")
+# A package must name a real maintainer before it is published; the release
+# warns while it names this placeholder, whose domain can never be reached.
+set(INTRO_MAINTAINER_PLACEHOLDER "Unnamed Packager <packager@unnamed.invalid>")
+set(INTRO_MAINTAINER "${INTRO_MAINTAINER_PLACEHOLDER}"
+    CACHE STRING "Name and address the Debian package gives as its maintainer")
+
+set(INTRO_AUTHORS "The intro authors")
+set(INTRO_COPYRIGHT_YEARS "2026")
+set(INTRO_COPYRIGHT "Copyright (c) ${INTRO_COPYRIGHT_YEARS} ${INTRO_AUTHORS}")
+
+function(intro_missing needs missing)
+  if(INTRO_STRICT)
+    message(FATAL_ERROR "${missing}, and INTRO_STRICT needs ${needs}")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY INTRO_LEFT_OUT "${needs}: ${missing}")
+endfunction()
+
+function(intro_report_left_out)
+  get_property(left_out GLOBAL PROPERTY INTRO_LEFT_OUT)
+  if(left_out)
+    list(JOIN left_out "; " left_out)
+    message(STATUS "Left out here: ${left_out}. Install what is missing and configure again")
+  endif()
+endfunction()

@@ -1,0 +1,19 @@
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
+# The platform this tree builds for, as cmake/platforms.cmake and the release
+# files name it (x86_64-linux, x86_64-windows, ...), and what its entry says
+# of it. A cross build made by a native one is told it (INTRO_PLATFORM); a
+# tree configured by hand derives it from the system and processor.
+#   INTRO_PLATFORM      the platform
+#   INTRO_DEBIAN_ARCH   Debian's name for its architecture, where it has a .deb
+
+if(NOT INTRO_PLATFORM)
+  string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" processor)
+  if(processor MATCHES "^(amd64|x64)$")
+    set(processor x86_64)
+  elseif(processor STREQUAL "arm64")
+    set(processor aarch64)
+  endif()
+  string(TOLOWER "${processor}-${CMAKE_SYSTEM_NAME}" INTRO_PLATFORM)
+endif()
+intro_platform_get(${INTRO_PLATFORM} DEBIAN_ARCH INTRO_DEBIAN_ARCH)

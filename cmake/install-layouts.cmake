@@ -1,0 +1,34 @@
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
+# Installs the build tree BUILD_DIR in the release's layouts under LAYOUTS,
+# afresh, as cmake/Layouts.cmake describes them, and records the SHA-256 of
+# each executable installed (EXECUTABLE, relative to each layout's prefix)
+# in LAYOUTS/SHA256SUMS.
+#
+# Usage: cmake -DBUILD_DIR=DIR -DLAYOUTS=DIR -DARCHIVE_TOP=NAME
+#              -DEXECUTABLE=bin/intro -DDEB=ON|OFF -P install-layouts.cmake
+cmake_minimum_required(VERSION 3.25)
+
+file(REMOVE_RECURSE "${LAYOUTS}")
+set(prefixes "archive/${ARCHIVE_TOP}")
+set(components_archive/${ARCHIVE_TOP} Runtime Man Archive)
+if(DEB)
+  list(APPEND prefixes deb/usr)
+  set(components_deb/usr Runtime Man Docs)
+endif()
+
+set(sums "")
+foreach(prefix IN LISTS prefixes)
+  foreach(component IN LISTS components_${prefix})
+    execute_process(
+      COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --strip --component ${component} --prefix
+              "${LAYOUTS}/${prefix}"
+      RESULT_VARIABLE result OUTPUT_QUIET)
+    if(NOT result EQUAL 0)
+      message(FATAL_ERROR "installing the component ${component} in ${LAYOUTS}/${prefix} failed")
+    endif()
+  endforeach()
+  file(SHA256 "${LAYOUTS}/${prefix}/${EXECUTABLE}" sha256)
+  string(APPEND sums "${sha256}  ${prefix}/${EXECUTABLE}\n")
+endforeach()
+file(WRITE "${LAYOUTS}/SHA256SUMS" "${sums}")
