@@ -1,0 +1,35 @@
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
+# Prints the platforms' entries as .ci/check-release reads them, a line
+# each, its fields separated by tabs: the platform, its Debian architecture
+# (or -), and the command that runs its executable here: its runner, under
+# env where the entry gives it an environment, or - natively or where the
+# runner is not installed.
+#
+# Usage: cmake -P cmake/platform-list.cmake
+cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/Platform.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/platforms.cmake")
+get_property(platforms GLOBAL PROPERTY INTRO_PLATFORMS)
+set(rows "")
+foreach(platform IN LISTS platforms)
+  foreach(field DEBIAN_ARCH RUNNER RUNNER_PATHS RUNNER_ENV)
+    intro_platform_get(${platform} ${field} ${field})
+  endforeach()
+  set(runner -)
+  if(RUNNER)
+    find_program(runner_${platform} NAMES ${RUNNER} PATHS ${RUNNER_PATHS} NO_CACHE)
+    if(runner_${platform})
+      set(runner "${runner_${platform}}")
+      if(RUNNER_ENV)
+        list(JOIN RUNNER_ENV " " environment)
+        set(runner "env ${environment} ${runner}")
+      endif()
+    endif()
+  endif()
+  if(NOT DEBIAN_ARCH)
+    set(DEBIAN_ARCH -)
+  endif()
+  string(APPEND rows "${platform}\t${DEBIAN_ARCH}\t${runner}\n")
+endforeach()
+execute_process(COMMAND ${CMAKE_COMMAND} -E echo_append "${rows}")
