@@ -20,6 +20,8 @@
 #   map, notices, notices_data, link_inputs, relink_command, notices_missing
 #                  cmake/Notices.cmake's files and settings, or what is
 #                  missing to make them
+#   compiler       the C++ compiler, with which a test also builds the source
+#                  alone (tests/source_alone.cmake)
 #   tools          the programs whose output lands in the release files
 #                  (compiler, linker, strip, resource compiler, cmake,
 #                  python), for the release's build information
@@ -76,6 +78,7 @@ function(intro_write_manifest target)
   field(link_inputs "${INTRO_LINK_INPUTS}")
   field(relink_command "${INTRO_RELINK_COMMAND}")
   field(notices_missing "${INTRO_NOTICES_MISSING}")
+  field(compiler "${CMAKE_CXX_COMPILER}")
   set(tools "")
   foreach(tool IN ITEMS "${CMAKE_CXX_COMPILER}" "${CMAKE_LINKER}" "${CMAKE_STRIP}" "${CMAKE_RC_COMPILER}"
                         "${CMAKE_COMMAND}" "${Python3_EXECUTABLE}")

@@ -1,7 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The intro authors
 // SPDX-License-Identifier: MIT
 // intro: prints a five-line self-introduction.
+//
+// The source is plain C++98, so that any compiler a student has at hand
+// builds it alone, as one file, with nothing else to set.
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -11,25 +15,27 @@ namespace {
 
 // The name used in diagnostics. It is fixed so that nothing from the command
 // line is ever read.
-constexpr const char* program_name = "intro";
+const char* const program_name = "intro";
 
 // Readies the standard streams before main runs and flushes them at exit. It
 // is declared here rather than left to <iostream>, whose own copy newer
 // standard libraries no longer put in every unit.
 const std::ios_base::Init stream_initialiser;
 
+// The introduction, one line each, without their line ends.
+const char* const lines[] = {
+    "hello world",
+    "my name is ulo tebranisk",
+    "alamat saya di sorumbel",
+    "hobi saya adalah bermain",
+    "saya bangga menjadi mahasiswa pendidikan matematika KOVESTA",
+};
+
 }  // namespace
 
 int main() {
-  static constexpr const char* lines[] = {
-      "hello world",
-      "my name is ulo tebranisk",
-      "alamat saya di sorumbel",
-      "hobi saya adalah bermain",
-      "saya bangga menjadi mahasiswa pendidikan matematika KOVESTA",
-  };
-
-  for (const char* line : lines) {
+  // C++98 has no range-based for.
+  for (std::size_t i = 0; i < sizeof lines / sizeof lines[0]; ++i) {  // NOLINT(modernize-loop-convert)
     // A failure that sets no errno must not be blamed on an older one.
     errno = 0;
 #ifdef _WIN32
@@ -37,7 +43,7 @@ int main() {
 #endif
     // std::endl flushes, so every line reaches a reader as soon as it is
     // written, not when the program exits.
-    std::cout << line << std::endl;
+    std::cout << lines[i] << std::endl;
     if (!std::cout) {
       int error = errno;
 #ifdef _WIN32

@@ -51,6 +51,18 @@ function(intro_add_platform_tests platform)
     set_tests_properties(${platform}.notices PROPERTIES LABELS ${platform})
   endif()
 
+  # The source alone with the platform's compiler; a Windows .exe built so
+  # must take the C++ runtime in, to start where MinGW is not installed.
+  set(flags "")
+  if(SYSTEM STREQUAL "Windows")
+    set(flags -static)
+  endif()
+  add_test(NAME ${platform}.source-alone
+           COMMAND ${CMAKE_COMMAND} "-DMANIFEST=${BUILD_DIR}/intro-manifest.json" "-DSOURCE=${PROJECT_SOURCE_DIR}/src/main.cpp"
+                   "-DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/source-alone/${platform}" "-DFLAGS=${flags}" -P
+                   "${source_alone}")
+  set_tests_properties(${platform}.source-alone PROPERTIES LABELS ${platform})
+
   if(SYSTEM STREQUAL "Windows")
     set(fixture "${crlf_fixture}")
   else()
