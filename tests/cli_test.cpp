@@ -90,6 +90,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, StandardInput,
                          [](const testing::TestParamInfo<InputCase>& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------
+// The environment is ignored: none at all, or locale settings that name no
+// locale, or one whose case rules differ, leave the output as it is.
+
+struct EnvironmentCase {
+  const char* name;
+  bool inherit;
+  std::vector<std::string> variables;
+};
+
+class Environment : public testing::TestWithParam<EnvironmentCase> {};
+
+TEST_P(Environment, IsIgnored) {
+  Wiring wiring;
+  wiring.inherit_environment = GetParam().inherit;
+  wiring.environment = GetParam().variables;
+  expect_introduction(run(wiring));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Environment,
+    testing::Values(EnvironmentCase{"Empty", false, {}},
+                    EnvironmentCase{"JunkLocale",
+                                    true,
+                                    {"LANG=xx_YY.NO-SUCH-CHARSET", "LC_ALL=@@@",
+                                     "LC_MESSAGES=", "LC_CTYPE=C.junk", "LANGUAGE=xx:yy"}},
+                    EnvironmentCase{"TurkishLocale", true, {"LANG=tr_TR.UTF-8", "LC_ALL=tr_TR.UTF-8"}}),
+    [](const testing::TestParamInfo<EnvironmentCase>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
 // What reaches standard output.
 
 TEST(StandardOutput, RegularFileHoldsExactlyTheIntroduction) {

@@ -179,7 +179,8 @@ void wire_output(Output output, Streams& streams) {
 // starts it, as a caller would. Only async-signal-safe calls from here on.
 // The descriptors made before are all close-on-exec, so only what is
 // duplicated onto 0, 1 and 2 survives.
-[[noreturn]] void exec_program(const Streams& streams, const Wiring& wiring, std::vector<char*>& argv) {
+[[noreturn]] void exec_program(const Streams& streams, const Wiring& wiring, std::vector<char*>& argv,
+                               std::vector<char*>& envp) {
   auto place = [](const Fd& fd, int target) {
     if (fd.get() < 0) {
       ::close(target);
@@ -196,7 +197,7 @@ void wire_output(Output output, Streams& streams) {
     const rlimit limit{wiring.file_size_limit, wiring.file_size_limit};
     if (::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &limit) < 0) ::_exit(126);
   }
-  ::execv(argv[0], argv.data());
+  ::execve(argv[0], argv.data(), envp.data());
   ::_exit(127);
 }
 
@@ -306,6 +307,24 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o) {
             << "\"";
 }
 
+// The program's environment as NAME=VALUE words: the harness's own, less
+// the names the wiring gives, then the wiring's.
+std::vector<std::string> environment_for(const Wiring& wiring) {
+  std::vector<std::string> words;
+  if (wiring.inherit_environment) {
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string word = *entry;
+      const std::string name = word.substr(0, word.find('='));
+      const bool replaced =
+          std::any_of(wiring.environment.begin(), wiring.environment.end(),
+                      [&name](const std::string& given) { return given.rfind(name + "=", 0) == 0; });
+      if (!replaced) words.push_back(word);
+    }
+  }
+  words.insert(words.end(), wiring.environment.begin(), wiring.environment.end());
+  return words;
+}
+
 Outcome run(const Wiring& wiring) {
   Streams streams;
   wire_input(wiring.input, streams);
@@ -319,9 +338,13 @@ Outcome run(const Wiring& wiring) {
   words.insert(words.end(), wiring.args.begin(), wiring.args.end());
   std::vector<char*> argv(words.size() + 1, nullptr);  // ends with the null execv needs
   std::transform(words.begin(), words.end(), argv.begin(), [](std::string& word) { return word.data(); });
+  std::vector<std::string> variables = environment_for(wiring);
+  std::vector<char*> envp(variables.size() + 1, nullptr);
+  std::transform(variables.begin(), variables.end(), envp.begin(),
+                 [](std::string& word) { return word.data(); });
 
   const pid_t pid = check(::fork(), "fork");
-  if (pid == 0) exec_program(streams, wiring, argv);
+  if (pid == 0) exec_program(streams, wiring, argv, envp);
 
   // The program's own ends are closed here, so that the harness sees end of
   // file on each pipe once the program (and whatever it started) has gone.

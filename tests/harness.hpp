@@ -50,6 +50,11 @@ enum class Output { Pipe, RegularFile, PacketPipe, Closed, ReadOnly, FullDevice,
 
 struct Wiring {
   std::vector<std::string> args;
+  // NAME=VALUE, given to the program in place of the harness's own variables
+  // of those names, or as its whole environment where inherit_environment is
+  // false. A launcher (env, Wine's wrapper) adds its own after them.
+  std::vector<std::string> environment{};
+  bool inherit_environment = true;
   Input input = Input::DevNull;
   Output output = Output::Pipe;
   rlim_t file_size_limit = RLIM_INFINITY;  // applied with SIGXFSZ ignored
