@@ -16,6 +16,8 @@
 #   INTRO_RUNNER      the command that runs it here: the program, under env
 #                     where the entry gives it an environment
 #   INTRO_LAUNCHER    for Windows, the test launcher built beside it
+#   INTRO_ALSO_RUN    where the entry asks for another run, its name and the
+#                     command that runs it with the environment that run adds
 # Where the toolchain's compiler or the runner is missing, the platform is
 # left out (intro_missing(): under INTRO_STRICT the configure fails), and the
 # manifest says what is missing, so that no release is made without it.
@@ -78,11 +80,18 @@ function(intro_cross_build platform)
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
 
-  set(runner "${INTRO_RUNNER_${platform}}")
+  # By its full path: the tests start the runner's first word with execv.
+  find_program(INTRO_ENV env REQUIRED)
+  set(program "${INTRO_RUNNER_${platform}}")
+  set(runner "${program}")
   if(runner_env)
-    # By its full path: the tests start the runner's first word with execv.
-    find_program(INTRO_ENV env REQUIRED)
-    set(runner ${INTRO_ENV} ${runner_env} ${runner})
+    set(runner ${INTRO_ENV} ${runner_env} ${program})
+  endif()
+  intro_platform_get(${platform} ALSO_RUN also_run)
+  if(also_run)
+    # env sets its variables in order, so the run's own come last and win.
+    list(POP_FRONT also_run also_run_name)
+    set(also_run ${also_run_name} ${INTRO_ENV} ${runner_env} ${also_run} ${program})
   endif()
   set(suffix "")
   if(system STREQUAL "Windows")
@@ -95,7 +104,8 @@ function(intro_cross_build platform)
                INTRO_BUILD_DIR "${build_dir}"
                INTRO_EXECUTABLE "${exe}"
                INTRO_RUNNER "${runner}"
-               INTRO_LAUNCHER "${launcher}")
+               INTRO_LAUNCHER "${launcher}"
+               INTRO_ALSO_RUN "${also_run}")
   set(INTRO_CROSS_BUILT ${INTRO_CROSS_BUILT} ${platform} PARENT_SCOPE)
 endfunction()
 

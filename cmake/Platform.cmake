@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: MIT
 # intro_platform(NAME [TOOLCHAIN FILE] [RUNNER PROGRAM...] [RUNNER_PATHS DIR...]
 #                [RUNNER_ENV VAR=VALUE...] [RUNNER_PACKAGE PACKAGE]
-#                [PACKAGES PACKAGE...]
-#                [DEBIAN_ARCH ARCH] [PE_VERSIONS OS SUBSYSTEM]
+#                [PACKAGES PACKAGE...] [DEBIAN_ARCH ARCH]
+#                [LINUX_MINIMUM VERSION]
+#                [PE_VERSIONS OS SUBSYSTEM] [WINDOWS_EXPORTS FILE]
+#                [ALSO_RUN NAME VAR=VALUE...]
 #                [LEAVE_OUT PATTERN REASON...])
 #
 # Declares one platform intro is built for, as cmake/platforms.cmake lists
@@ -16,9 +18,17 @@
 #                 and RUNNER_PACKAGE the Debian package that installs it
 #   PACKAGES      the other Debian packages that build and check it here
 #   DEBIAN_ARCH   Debian's name for its architecture, where it has a .deb
+#   LINUX_MINIMUM for Linux, the oldest kernel the executable runs on, which
+#                 its ELF ABI tag must give (the C library refuses to start
+#                 on an older one), as the README states it
 #   PE_VERSIONS   for Windows, the operating-system and subsystem versions
 #                 its .exe's header must give (the loader refuses to start
 #                 it on an older Windows), as MAJOR.MINOR
+#   WINDOWS_EXPORTS for Windows, the list of the functions that the oldest
+#                 Windows it runs on exports, per DLL: the .exe may import
+#                 only those
+#   ALSO_RUN      another run of the command-line cases, named NAME, with
+#                 VAR=VALUE added to the runner's environment (another CPU)
 #   LEAVE_OUT     command-line cases that mean nothing under its runner, each
 #                 a gtest filter pattern followed by the reason
 #
@@ -26,10 +36,23 @@
 # can read the entries as the build does: intro_platform_get() reads one back,
 # and the global property INTRO_PLATFORMS lists them in order.
 
-set(INTRO_PLATFORM_FIELDS TOOLCHAIN RUNNER RUNNER_PATHS RUNNER_ENV RUNNER_PACKAGE PACKAGES DEBIAN_ARCH PE_VERSIONS LEAVE_OUT)
+set(INTRO_PLATFORM_FIELDS
+    TOOLCHAIN
+    RUNNER
+    RUNNER_PATHS
+    RUNNER_ENV
+    RUNNER_PACKAGE
+    PACKAGES
+    DEBIAN_ARCH
+    LINUX_MINIMUM
+    PE_VERSIONS
+    WINDOWS_EXPORTS
+    ALSO_RUN
+    LEAVE_OUT)
 
 function(intro_platform name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TOOLCHAIN;DEBIAN_ARCH;RUNNER_PACKAGE" "RUNNER;RUNNER_PATHS;RUNNER_ENV;PACKAGES;PE_VERSIONS;LEAVE_OUT")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TOOLCHAIN;DEBIAN_ARCH;RUNNER_PACKAGE;LINUX_MINIMUM;WINDOWS_EXPORTS"
+                        "RUNNER;RUNNER_PATHS;RUNNER_ENV;PACKAGES;PE_VERSIONS;ALSO_RUN;LEAVE_OUT")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "intro_platform(${name}): unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()

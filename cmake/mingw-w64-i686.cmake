@@ -3,14 +3,16 @@
 # Cross-builds for 32-bit Windows (x86) with MinGW-w64 (Debian:
 # g++-mingw-w64-i686-win32), for the older PCs that still run it.
 #
-# The win32 thread model comes first, as for x86-64: intro starts no thread.
-# Where only the posix compiler is installed, it is taken.
+# Only the win32 thread model's compiler is taken. intro starts no thread,
+# and the posix model's would link winpthreads into it for nothing (13 KB,
+# and one more licence to carry) and import GetTickCount64, which Windows
+# before Vista lacks, so the .exe would no longer start on Windows XP.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
-find_program(INTRO_MINGW32_CXX NAMES i686-w64-mingw32-g++-win32 i686-w64-mingw32-g++)
+find_program(INTRO_MINGW32_CXX NAMES i686-w64-mingw32-g++-win32)
 if(NOT INTRO_MINGW32_CXX)
-  message(FATAL_ERROR "i686-w64-mingw32-g++ not found (Debian: g++-mingw-w64-i686-win32)")
+  message(FATAL_ERROR "i686-w64-mingw32-g++-win32 not found (Debian: g++-mingw-w64-i686-win32)")
 endif()
 set(CMAKE_CXX_COMPILER "${INTRO_MINGW32_CXX}")
 # The resource compiler, for the executable's version information.

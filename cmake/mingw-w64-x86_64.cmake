@@ -3,15 +3,16 @@
 # Cross-builds for Windows x86-64 with MinGW-w64 (Debian:
 # g++-mingw-w64-x86-64-win32).
 #
-# The win32 thread model comes first: intro starts no thread, and the posix
-# model would link winpthreads into it for nothing (13 KB, and one more
-# licence to carry). Where only the posix compiler is installed, it is taken.
+# Only the win32 thread model's compiler is taken. intro starts no thread,
+# and the posix model's would link winpthreads into it for nothing (13 KB,
+# and one more licence to carry) and import GetTickCount64, which Windows
+# before Vista lacks, so the .exe would no longer start on Windows XP.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR AMD64)
 
-find_program(INTRO_MINGW_CXX NAMES x86_64-w64-mingw32-g++-win32 x86_64-w64-mingw32-g++)
+find_program(INTRO_MINGW_CXX NAMES x86_64-w64-mingw32-g++-win32)
 if(NOT INTRO_MINGW_CXX)
-  message(FATAL_ERROR "x86_64-w64-mingw32-g++ not found (Debian: g++-mingw-w64-x86-64-win32)")
+  message(FATAL_ERROR "x86_64-w64-mingw32-g++-win32 not found (Debian: g++-mingw-w64-x86-64-win32)")
 endif()
 set(CMAKE_CXX_COMPILER "${INTRO_MINGW_CXX}")
 # The resource compiler, for the executable's version information.

@@ -20,6 +20,7 @@ set(under_qemu_user
 intro_platform(
   x86_64-linux
   DEBIAN_ARCH amd64
+  LINUX_MINIMUM 3.2
   PACKAGES g++)
 
 intro_platform(
@@ -30,6 +31,7 @@ intro_platform(
   RUNNER_PACKAGE wine64
   PACKAGES g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 python3-pefile
   PE_VERSIONS 4.0 5.2
+  WINDOWS_EXPORTS tests/windows/exports/windows-xp-x64.txt
   LEAVE_OUT ${under_wine})
 
 intro_platform(
@@ -39,6 +41,7 @@ intro_platform(
   RUNNER_PACKAGE qemu-user
   PACKAGES g++-aarch64-linux-gnu
   DEBIAN_ARCH arm64
+  LINUX_MINIMUM 3.7
   LEAVE_OUT ${under_qemu_user})
 
 intro_platform(
@@ -50,10 +53,13 @@ intro_platform(
   RUNNER_PACKAGE wine32:i386
   PACKAGES g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 python3-pefile
   PE_VERSIONS 4.0 4.0
+  WINDOWS_EXPORTS tests/windows/exports/windows-xp.txt
   LEAVE_OUT ${under_wine})
 
 # Debian's static glibc for armhf is ARMv7 code: qemu-arm runs it as a
-# Cortex-A7 (a Raspberry Pi 2's), the oldest core it is built for.
+# Cortex-A7 (a Raspberry Pi 2's), the oldest core it is built for, and again
+# with NEON turned off, as Debian's armhf baseline allows (ARMv7 with
+# VFPv3-D16; qemu cannot take the upper 16 VFP registers away).
 intro_platform(
   armv7-linux
   TOOLCHAIN cmake/arm-linux-gnueabihf.cmake
@@ -62,6 +68,8 @@ intro_platform(
   RUNNER_PACKAGE qemu-user
   PACKAGES g++-arm-linux-gnueabihf
   DEBIAN_ARCH armhf
+  LINUX_MINIMUM 3.2
+  ALSO_RUN without-neon QEMU_CPU=cortex-a7,neon=off
   LEAVE_OUT ${under_qemu_user})
 
 intro_platform(
@@ -71,4 +79,5 @@ intro_platform(
   RUNNER_PACKAGE qemu-user
   PACKAGES g++-riscv64-linux-gnu
   DEBIAN_ARCH riscv64
+  LINUX_MINIMUM 4.15
   LEAVE_OUT ${under_qemu_user})

@@ -29,9 +29,21 @@ function(intro_system_leave_out system out)
   endif()
 endfunction()
 
+# PLATFORM.abi-tag: the Linux executable EXE needs no newer kernel than its
+# entry's LINUX_MINIMUM.
+function(intro_add_abi_tag_test platform exe)
+  intro_platform_get(${platform} LINUX_MINIMUM minimum)
+  if(NOT minimum)
+    message(FATAL_ERROR "${platform}: its entry must give LINUX_MINIMUM")
+  endif()
+  add_test(NAME ${platform}.abi-tag COMMAND ${CMAKE_COMMAND} "-DREADELF=${CMAKE_READELF}" "-DEXE=${exe}"
+                                            "-DMINIMUM=${minimum}" -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/abi_tag.cmake")
+  set_tests_properties(${platform}.abi-tag PROPERTIES LABELS ${platform})
+endfunction()
+
 function(intro_add_platform_tests platform)
   set(target intro-${platform})
-  foreach(property SYSTEM BUILD_DIR EXECUTABLE RUNNER)
+  foreach(property SYSTEM BUILD_DIR EXECUTABLE RUNNER ALSO_RUN)
     get_target_property(${property} ${target} INTRO_${property})
   endforeach()
 
@@ -67,6 +79,7 @@ function(intro_add_platform_tests platform)
     set(fixture "${crlf_fixture}")
   else()
     set(fixture "${lf_fixture}")
+    intro_add_abi_tag_test(${platform} "${EXECUTABLE}")
   endif()
   intro_system_leave_out("${SYSTEM}" leave_out)
   intro_platform_get(${platform} LEAVE_OUT pairs)
@@ -89,4 +102,16 @@ function(intro_add_platform_tests platform)
     TEST_FILTER "-${leave_out}"
     EXTRA_ARGS "--program=${EXECUTABLE}" "--expected=${fixture}" --timeout=120 ${launcher}
     PROPERTIES ${properties})
+  # The same cases on another CPU, where the entry asks for one.
+  if(ALSO_RUN)
+    list(POP_FRONT ALSO_RUN name)
+    list(TRANSFORM ALSO_RUN PREPEND "--launcher=")
+    gtest_discover_tests(
+      intro_cli_test
+      TEST_PREFIX "${platform}.${name}."
+      NO_PRETTY_VALUES
+      TEST_FILTER "-${leave_out}"
+      EXTRA_ARGS "--program=${EXECUTABLE}" "--expected=${fixture}" --timeout=120 ${ALSO_RUN}
+      PROPERTIES ${properties})
+  endif()
 endfunction()

@@ -6,7 +6,7 @@
 # executable EXE that RUNNER (Wine) runs: a Wine prefix of its own in the
 # build tree (PLATFORM/wine-prefix), readied before the cases and its server
 # stopped after them, and checks of what the .exe itself holds: the DLLs it
-# imports, its version information, its header's time and versions, and the program started
+# imports (only what the oldest Windows it promises exports), its version information, its header's time and versions, and the program started
 # by a Windows parent (the launcher, built beside it) with a standard output
 # that refuses writes, labelled PLATFORM. Sets
 # LAUNCHER to the words that run EXE headless in that prefix, FIXTURES to
@@ -63,7 +63,11 @@ function(intro_add_windows_checks platform exe runner launcher_out fixtures_out 
   set_tests_properties(${platform}.wine-prefix ${platform}.wine-server-stop PROPERTIES LABELS ${platform} TIMEOUT 300)
 
   set(check_pe ${INTRO_PEFILE_PYTHON} "${INTRO_CHECK_PE}")
-  add_test(NAME ${platform}.imports COMMAND ${check_pe} imports "${exe}")
+  intro_platform_get(${platform} WINDOWS_EXPORTS exports)
+  if(NOT exports)
+    message(FATAL_ERROR "${platform}: its entry must give WINDOWS_EXPORTS")
+  endif()
+  add_test(NAME ${platform}.imports COMMAND ${check_pe} imports "${exe}" "--exports=${PROJECT_SOURCE_DIR}/${exports}")
   add_test(NAME ${platform}.version-info
            COMMAND ${check_pe} version-info "${exe}" "--version=${PROJECT_VERSION}" "--description=${PROJECT_DESCRIPTION}"
                    "--product=${PROJECT_NAME}" "--file-name=${PROJECT_NAME}.exe" "--copyright=${INTRO_COPYRIGHT}")

@@ -7,10 +7,11 @@
               --product=NAME --file-name=NAME.exe --copyright=TEXT
       its version information: the numeric file and product versions and
       the strings Windows shows in the file's properties
-  check_pe.py imports EXE
-      it imports only DLLs that every Windows has: the kernel and the C
-      runtime. A DLL of the compiler's runtime would make the program fail
-      to start on a machine without that compiler
+  check_pe.py imports EXE --exports=FILE
+      it imports only functions that FILE lists, under their DLL's name as
+      "[NAME.dll]": those that the oldest Windows it promises exports. The
+      loader refuses to start a program that imports another, and a DLL of
+      the compiler's runtime would be missing where the compiler is
   check_pe.py header-versions EXE --os=MAJOR.MINOR --subsystem=MAJOR.MINOR
       the operating-system and subsystem versions of its optional header,
       below which Windows refuses to start it
@@ -60,15 +61,44 @@ def version_info(pe, args):
     return problems
 
 
-SYSTEM_DLLS = re.compile(r"(kernel32|msvcrt|ucrtbase|api-ms-win-crt-[a-z0-9-]+)\.dll", re.IGNORECASE)
+def read_exports(path):
+    """{DLL name in lower case: set of function names} of an exports list."""
+    exports, dll = {}, None
+    with open(path, encoding="utf-8") as lines:
+        for line in lines:
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            section = re.fullmatch(r"\[(.+)\]", line)
+            if section:
+                dll = section.group(1).lower()
+                exports.setdefault(dll, set())
+            elif dll is None:
+                raise SystemExit(f"{path}: {line!r} comes before any [DLL]")
+            else:
+                exports[dll].add(line)
+    return exports
 
 
-def imports(pe, _args):
-    dlls = [entry.dll.decode() for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])]
-    if not dlls:
+def imports(pe, args):
+    exports = read_exports(args.exports)
+    entries = getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])
+    if not entries:
         return ["no imported DLLs found"]
-    print(f"imports {', '.join(dlls)}")
-    return [f"imports {dll}, which a Windows machine may not have" for dll in dlls if not SYSTEM_DLLS.fullmatch(dll)]
+    problems = []
+    for entry in entries:
+        dll = entry.dll.decode()
+        known = exports.get(dll.lower())
+        if known is None:
+            problems.append(f"imports {dll}, which {args.exports} does not list")
+            continue
+        names = [function.name.decode() if function.name else None for function in entry.imports]
+        print(f"imports {len(names)} functions of {dll}")
+        problems += [f"imports {dll} by ordinal {function.ordinal}, which no list can vouch for"
+                     for function in entry.imports if not function.name]
+        problems += [f"imports {name} of {dll}, which {args.exports} does not list"
+                     for name in names if name and name not in known]
+    return problems
 
 
 def header_versions(pe, args):
@@ -105,6 +135,7 @@ def main():
     parser.add_argument("--copyright")
     parser.add_argument("--os")
     parser.add_argument("--subsystem")
+    parser.add_argument("--exports")
     args = parser.parse_args()
     check = {"version-info": version_info, "imports": imports, "header-versions": header_versions,
              "no-build-time": no_build_time}[args.check]
