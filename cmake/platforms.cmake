@@ -4,6 +4,9 @@
 # cmake/Platform.cmake). A native Linux build cross-builds every entry with a
 # toolchain file, runs the command-line cases on it under its runner, and
 # puts it in the release; .ci/run installs the packages the entries name.
+# The arm64 and armhf builds link Debian's current glibc for their
+# architecture (libc6-dev:ARCH, through multiarch); riscv64, which Debian 12
+# does not publish, links the cross toolchain's (see the toolchain files).
 # Another platform is one more entry here and its toolchain file in cmake/.
 
 # The cases that mean nothing under a runner, with the reason, for the
@@ -39,7 +42,7 @@ intro_platform(
   TOOLCHAIN cmake/aarch64-linux-gnu.cmake
   RUNNER qemu-aarch64
   RUNNER_PACKAGE qemu-user
-  PACKAGES g++-aarch64-linux-gnu
+  PACKAGES g++-aarch64-linux-gnu libc6-dev:arm64
   DEBIAN_ARCH arm64
   LINUX_MINIMUM 3.7
   LEAVE_OUT ${under_qemu_user})
@@ -66,7 +69,7 @@ intro_platform(
   RUNNER qemu-arm
   RUNNER_ENV QEMU_CPU=cortex-a7
   RUNNER_PACKAGE qemu-user
-  PACKAGES g++-arm-linux-gnueabihf
+  PACKAGES g++-arm-linux-gnueabihf libc6-dev:armhf
   DEBIAN_ARCH armhf
   LINUX_MINIMUM 3.2
   ALSO_RUN without-neon QEMU_CPU=cortex-a7,neon=off

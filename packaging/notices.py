@@ -282,6 +282,9 @@ def lgpl_terms(source, args):
     if source["upstream"]:
         more += (f" The package that installed the library, {source['source']} {source['version']}, "
                  f"builds that source for this architecture; its own source holds the build rules only.")
+        if source["source"].startswith("cross-toolchain-base"):
+            more += (" Debian builds that cross library once for its release and does not update it with "
+                     "the point releases, as it updates the C library of the architectures it publishes.")
     lines += paragraph(more, "  ")
     lines += paragraph(
         f"The source of {args.executable} is {args.source_archive}, published with this release. To "
