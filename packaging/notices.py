@@ -254,6 +254,14 @@ def source_line(source):
     return line
 
 
+def licence_text(path):
+    """The lines of a copyright or licence file, without a byte-order mark:
+    one that a file starts with (as a text of Unicode's does) would land
+    in the middle of the notices."""
+    with open(path, encoding="utf-8") as text:
+        return text.read().replace("\ufeff", "").rstrip("\n").split("\n")
+
+
 def heading(text, underline):
     return [text, underline * len(text)]
 
@@ -340,16 +348,14 @@ def write(args):
             if component.more:
                 lines += paragraph(component.more)
             lines += [f"(Debian's {path})", ""]
-            with open(real, encoding="utf-8") as text:
-                lines += text.read().rstrip("\n").split("\n")
+            lines += licence_text(real)
             lines.append("")
         licences += [name for name in component.licences if name not in licences]
 
     for name in licences:
         lines += heading(LICENCE_TITLES[name], "-")
         lines += ["", f"({COMMON_LICENCES}/{name})", ""]
-        with open(f"{COMMON_LICENCES}/{name}", encoding="utf-8") as text:
-            lines += text.read().rstrip("\n").split("\n")
+        lines += licence_text(f"{COMMON_LICENCES}/{name}")
         lines.append("")
 
     built_using = set()

@@ -1,0 +1,33 @@
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
+# intro_windows_text(DIR NAMES): makes each text file NAMES names in DIR one
+# that every Windows editor reads as it is meant: every line ends with CR LF,
+# whatever it ended with, and a file that holds any non-ASCII character
+# starts with UTF-8's byte-order mark, without which Notepad before Windows
+# 10 version 1903 takes UTF-8 for the ANSI code page and garbles it. A name
+# not installed there is passed over. The install rules of a Windows build
+# run it (cmake/Install.cmake).
+
+function(intro_windows_text dir names)
+  string(ASCII 239 187 191 bom)
+  foreach(name IN LISTS names)
+    set(file "${dir}/${name}")
+    if(NOT EXISTS "${file}")
+      continue()
+    endif()
+    file(READ "${file}" text)
+    string(REPLACE "\r\n" "\n" text "${text}")
+    string(REPLACE "\n" "\r\n" text "${text}")
+    # Every byte of ASCII text is below 0x80: the first hexadecimal digit of
+    # each is 0 to 7. (One regular expression over the whole file would
+    # recurse once a byte and overflow CMake's stack.)
+    file(READ "${file}" hex HEX)
+    string(REGEX MATCHALL ".." bytes "${hex}")
+    list(FILTER bytes INCLUDE REGEX "^[89a-f]")
+    string(FIND "${text}" "${bom}" at)
+    if(bytes AND NOT at EQUAL 0)
+      set(text "${bom}${text}")
+    endif()
+    file(WRITE "${file}" "${text}")
+  endforeach()
+endfunction()
