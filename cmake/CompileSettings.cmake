@@ -15,6 +15,9 @@ function(intro_compile_settings target kind)
   target_compile_features(${target} PRIVATE cxx_std_17)
   set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
   target_compile_options(${target} PRIVATE $<IF:$<CXX_COMPILER_ID:MSVC>,/W4,-Wall;-Wextra;-Wpedantic>)
+  # MSVC calls std::strerror unsafe (C4996), which under INTRO_STRICT's /WX
+  # would stop the build; the standard's function is what the program means.
+  target_compile_definitions(${target} PRIVATE $<$<CXX_COMPILER_ID:MSVC>:_CRT_SECURE_NO_WARNINGS>)
   if(kind STREQUAL "LAUNCHER")
     intro_link_runtime_statically(${target})
   elseif(INTRO_SANITIZERS)
