@@ -180,7 +180,10 @@ def package_info(package):
         fail(f"dpkg-query knows nothing of {package}")
     name, version, source, source_version, built_using = out.rstrip("\n").split("\t")
     return {
+        # As the notices name it, and as dpkg does: with its architecture
+        # where more than one is installed (libc6-dev:arm64 beside amd64's).
         "package": name.split(":")[0],
+        "name": name,
         "version": version,
         "source": source,
         "source_version": source_version,
@@ -365,7 +368,7 @@ def write(args):
             built_using.add(source["upstream"])
     data = {
         "sources": [{"source": source["source"], "version": source["version"],
-                     "packages": {package["package"]: package["version"] for package in source["packages"]}}
+                     "packages": {package["name"]: package["version"] for package in source["packages"]}}
                     for source in covered],
         "built_using": [{"source": name, "version": version} for name, version in sorted(built_using)],
     }
@@ -413,7 +416,7 @@ def stale(recorded, covered, build_dir):
     before = {}
     for source in recorded["sources"]:
         before.update(source["packages"])
-    now = {package["package"]: package["version"] for source in covered for package in source["packages"]}
+    now = {package["name"]: package["version"] for source in covered for package in source["packages"]}
     changes = []
     for package in sorted(before.keys() & now.keys()):
         if before[package] != now[package]:
