@@ -63,10 +63,12 @@ def licence_text(tree):
     return " " + body.replace("\n", "\n ")
 
 
-def debian_changelog(tree):
+def debian_changelog(tree, release_time):
     """CHANGELOG.md's released entries, newest first, as a Debian changelog:
     each entry's paragraphs and list items become its items, and it is dated
-    by its heading."""
+    by its heading. The newest is dated to the second by the release time
+    where that falls on its day, so that it is later than an older entry of
+    the same day, as Debian requires."""
     with open(os.path.join(tree.source_dir, "CHANGELOG.md"), encoding="utf-8") as text:
         changelog = text.read()
     entries = re.findall(r"^## \[([0-9][^]]*)\] - ([0-9-]+)\n(.*?)(?=^## |\Z)", changelog, re.M | re.S)
@@ -75,8 +77,11 @@ def debian_changelog(tree):
     if entries[0][0] != tree.version:
         fail(f"CHANGELOG.md's newest released entry is {entries[0][0]}, the project's version is {tree.version}")
     out = []
-    for version, day, body in entries:
+    released = datetime.datetime.fromtimestamp(release_time, datetime.timezone.utc)
+    for number, (version, day, body) in enumerate(entries):
         date = datetime.datetime.fromisoformat(day).replace(tzinfo=datetime.timezone.utc)
+        if number == 0 and released.date() == date.date():
+            date = released
         out += [f"{tree.name} ({version}) unstable; urgency=medium", ""]
         for item in re.split(r"\n\s*\n|\n(?=- )", body.strip().replace("`", "")):
             words = " ".join(item.removeprefix("- ").split())
@@ -172,7 +177,7 @@ def make(tree, output_dir, mtime):
             out.write(substitute("copyright.in", values))
         changelog = os.path.join(work, "changelog")
         with open(changelog, "w", encoding="utf-8") as out:
-            out.write(debian_changelog(tree))
+            out.write(debian_changelog(tree, mtime))
         gzipped(changelog, os.path.join(doc, "changelog.gz"))
         overrides = os.path.join(root, "usr", "share", "lintian", "overrides")
         os.makedirs(overrides)
