@@ -17,7 +17,9 @@
 #   layouts, archive_top
 #                  cmake/Layouts.cmake's layouts, and the archive's folder
 #   executable     TARGET's file name
-#   map, notices, notices_data, link_inputs, relink_command, notices_missing
+#   description, licence
+#                  what the program is, and its licence as SPDX names it
+#   map, notices, sbom, link_inputs, relink_command, notices_missing
 #                  cmake/Notices.cmake's files and settings, or what is
 #                  missing to make them
 #   compiler       the C++ compiler, with which a test also builds the source
@@ -57,6 +59,8 @@ function(intro_write_manifest target)
   field(version "${PROJECT_VERSION}")
   field(authors "${INTRO_AUTHORS}")
   field(copyright_years "${INTRO_COPYRIGHT_YEARS}")
+  field(description "${PROJECT_DESCRIPTION}")
+  field(licence "${INTRO_LICENCE}")
   field(platform "${INTRO_PLATFORM}")
   field(system "${CMAKE_SYSTEM_NAME}")
   field(debian_arch "${INTRO_DEBIAN_ARCH}")
@@ -74,7 +78,7 @@ function(intro_write_manifest target)
   field(executable "$<TARGET_FILE_NAME:${target}>")
   field(map "${INTRO_LINK_MAP}")
   field(notices "${INTRO_NOTICES}")
-  field(notices_data "${INTRO_NOTICES_DATA}")
+  field(sbom "${INTRO_SBOM}")
   field(link_inputs "${INTRO_LINK_INPUTS}")
   field(relink_command "${INTRO_RELINK_COMMAND}")
   field(notices_missing "${INTRO_NOTICES_MISSING}")

@@ -5,9 +5,10 @@
 # Has the linker write a map of TARGET's link (TARGET.map in the build tree)
 # and, from it, right after each link, packaging/notices.py write
 # THIRD-PARTY-NOTICES.txt: what the executable holds of other projects' code,
-# with their licences. Beside it go their machine form
-# (THIRD-PARTY-NOTICES.json, which gives the Debian package's Built-Using)
-# and TARGET.link-inputs, the system files the link took. A file of those
+# with their licences. Beside it go its bill of materials (TARGET.cdx.json,
+# CycloneDX, packaging/sbom.py), which gives the Debian package's
+# Built-Using and goes into the release beside the notices, and
+# TARGET.link-inputs, the system files the link took. A file of those
 # that changes (a libc6-dev upgrade brings a new libc.a) relinks TARGET on
 # the next build, and so rewrites its notices: a static executable takes a
 # library's fixes only when it is linked again. Installs the notices with the
@@ -20,7 +21,7 @@
 # only a package or a release cannot be made. Sets:
 #   INTRO_LINK_MAP       the map
 #   INTRO_NOTICES        the notices
-#   INTRO_NOTICES_DATA   their machine form
+#   INTRO_SBOM           the bill of materials
 #   INTRO_LINK_INPUTS    the system files the link took
 #   INTRO_RELINK_COMMAND how the notices tell a user to relink it
 
@@ -56,7 +57,7 @@ function(intro_add_notices target)
   endif()
 
   set(notices "${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt")
-  set(data "${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.json")
+  set(data "${PROJECT_BINARY_DIR}/${target}.cdx.json")
   set(inputs "${PROJECT_BINARY_DIR}/${target}.link-inputs")
   set(script "${PROJECT_SOURCE_DIR}/packaging/notices.py")
   # How a user relinks the executable from the source archive, as the notices
@@ -79,7 +80,7 @@ function(intro_add_notices target)
     BYPRODUCTS "${notices}" "${data}" "${inputs}"
     COMMENT "Writing the third-party notices of ${target} from its link map"
     VERBATIM)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${script}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${script}" "${PROJECT_SOURCE_DIR}/packaging/sbom.py")
 
   # Before each build, a change in what the last link took touches the
   # stamp, and the link depends on the stamp.
@@ -97,6 +98,6 @@ function(intro_add_notices target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${stamp}")
 
   set(INTRO_NOTICES "${notices}" PARENT_SCOPE)
-  set(INTRO_NOTICES_DATA "${data}" PARENT_SCOPE)
+  set(INTRO_SBOM "${data}" PARENT_SCOPE)
   set(INTRO_LINK_INPUTS "${inputs}" PARENT_SCOPE)
 endfunction()

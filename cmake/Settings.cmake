@@ -39,6 +39,8 @@ set(INTRO_MAINTAINER "${INTRO_MAINTAINER_PLACEHOLDER}"
     CACHE STRING "Name and address the Debian package gives as its maintainer")
 
 set(INTRO_AUTHORS "The intro authors")
+# The program's licence, as SPDX names it (LICENSE holds its text).
+set(INTRO_LICENCE "MIT")
 set(INTRO_COPYRIGHT_YEARS "2026")
 set(INTRO_COPYRIGHT "Copyright (c) ${INTRO_COPYRIGHT_YEARS} ${INTRO_AUTHORS}")
 

@@ -32,6 +32,7 @@ import subprocess
 import sys
 
 import notices
+import sbom
 from tree import fail, sha256
 
 
@@ -66,9 +67,8 @@ def packages(trees):
             fail(f"no Debian package installed {path}, which the release is made with")
         found[package] = None
     for tree in trees:
-        for source in notices.load(tree.notices_data)["sources"]:
-            for package in source["packages"]:
-                found[package] = None
+        for package in sbom.binary_packages(sbom.load(tree.sbom)):
+            found[package] = None
     for package in found:
         found[package] = notices.package_info(package)["version"]
     return dict(sorted(found.items()))

@@ -30,7 +30,7 @@ import subprocess
 import tempfile
 import textwrap
 
-import notices
+import sbom
 from tree import fail, run
 
 DEBIAN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "debian")
@@ -146,9 +146,10 @@ def check_can_make(tree):
 
 
 def make(tree, output_dir, mtime):
-    """Builds the tree's package in output_dir, every file dated mtime, and
-    returns its path. The caller has checked first, with check_can_make(),
-    before it wrote anything."""
+    """Builds the tree's package in output_dir, every file dated mtime, with
+    the bill of materials of its executable beside the notices, and returns
+    its path. The caller has checked first, with check_can_make(), before it
+    wrote anything."""
     if tree.maintainer == tree.maintainer_placeholder:
         print(f"release.py: warning: the Debian package names the placeholder maintainer \"{tree.maintainer}\": "
               "before publishing it, configure with -DINTRO_MAINTAINER=\"Your Name <you@your.domain>\"")
@@ -173,6 +174,9 @@ def make(tree, output_dir, mtime):
                 if os.path.isfile(path):
                     gzipped(path, path + ".gz")
                     os.remove(path)
+        # Left uncompressed, so that a scanner of the installed system reads it.
+        with open(os.path.join(doc, sbom.file_name(tree.name)), "w", encoding="utf-8", newline="\n") as out:
+            out.write(sbom.for_release(tree.sbom, os.path.join(root, "usr", "bin", tree.executable), mtime))
         with open(os.path.join(doc, "copyright"), "w", encoding="utf-8") as out:
             out.write(substitute("copyright.in", values))
         changelog = os.path.join(work, "changelog")
@@ -197,7 +201,7 @@ def make(tree, output_dir, mtime):
             with open(path, "rb") as data:
                 md5sums.append(f"{hashlib.md5(data.read()).hexdigest()}  {relative}\n")
 
-        built_using = notices.built_using_field(notices.load(tree.notices_data))
+        built_using = sbom.built_using(sbom.load(tree.sbom))
         fields = []
         for name, value in control_fields(substitute("control.in", values)):
             fields.append((name, value))

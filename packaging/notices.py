@@ -2,14 +2,15 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 """Says what an executable is made of, from the linker's map of its link.
-This module owns the notices' format: the text that ships, and its machine
-form, which the Debian package's Built-Using and the checks read.
+This module owns the notices' text, which ships, and decides what the
+executable's bill of materials says (its form is sbom.py's), which ships
+too and which the Debian package's Built-Using and the checks read.
 
   notices.py write MANIFEST
-      writes the executable's third-party notices, their machine form (the
-      source packages, the binary packages at their versions, Built-Using),
-      and the list of the files the link took from the system, each with
-      its time and size, which the build compares to relink when one changes
+      writes the executable's third-party notices, its bill of materials
+      (the source packages, the binary packages at their versions), and the
+      list of the files the link took from the system, each with its time
+      and size, which the build compares to relink when one changes
   notices.py check MANIFEST [--map MAP]
       fails unless the notices name, at the versions installed now, every
       Debian package and source package whose code the link took (or, with
@@ -39,6 +40,8 @@ import subprocess
 import sys
 import textwrap
 
+import sbom
+
 
 class Component:
     """What the notices say of the code of one Debian source package."""
@@ -62,23 +65,25 @@ GLIBC = Component(
     "LGPL-2.1-or-later",
     licences=("LGPL-2.1",),
     lgpl=True,
-    more="A few of its files carry permissive licences of their own; the copyright file below gives each.",
+    more=("A few of its files carry permissive licences of their own; its Debian copyright file, in "
+          "THIRD-PARTY-NOTICES.txt, gives each."),
 )
 GCC = Component(
     "GCC runtime libraries (libstdc++, libgcc)",
     "GPL-3.0-or-later WITH GCC-exception-3.1",
     licences=("GPL-3",),
     more=(
-        "The GCC Runtime Library Exception, in the copyright file below, lets a program "
-        "compiled with GCC carry this code under terms of the program's own choosing."
+        "The GCC Runtime Library Exception, in its Debian copyright file in THIRD-PARTY-NOTICES.txt, "
+        "lets a program compiled with GCC carry this code under terms of the program's own choosing."
     ),
 )
 MINGW = Component(
     "mingw-w64 runtime",
     "ZPL-2.1",
     more=(
-        "Clause 2 of the ZPL-2.1 asks a binary to reproduce its notice, which the copyright "
-        "file below holds; a few of its files carry other permissive licences, each given there."
+        "Clause 2 of the ZPL-2.1 asks a binary to reproduce its notice, which its Debian copyright "
+        "file in THIRD-PARTY-NOTICES.txt holds; a few of its files carry other permissive licences, "
+        "each given there."
     ),
 )
 
@@ -174,17 +179,19 @@ def owner(path):
 
 
 def package_info(package):
-    fields = ["${binary:Package}", "${Version}", "${source:Package}", "${source:Version}", "${Built-Using}"]
+    fields = ["${binary:Package}", "${Version}", "${Architecture}", "${source:Package}", "${source:Version}",
+              "${Built-Using}"]
     status, out = query("--show", "--showformat=" + "\\t".join(fields) + "\\n", package)
     if status != 0 or not out:
         fail(f"dpkg-query knows nothing of {package}")
-    name, version, source, source_version, built_using = out.rstrip("\n").split("\t")
+    name, version, architecture, source, source_version, built_using = out.rstrip("\n").split("\t")
     return {
         # As the notices name it, and as dpkg does: with its architecture
         # where more than one is installed (libc6-dev:arm64 beside amd64's).
         "package": name.split(":")[0],
         "name": name,
         "version": version,
+        "architecture": architecture,
         "source": source,
         "source_version": source_version,
         "built_using": dict(re.findall(r"([a-z0-9][a-z0-9.+-]*) \(= ([^)]+)\)", built_using)),
@@ -361,22 +368,9 @@ def write(args):
         lines += licence_text(f"{COMMON_LICENCES}/{name}")
         lines.append("")
 
-    built_using = set()
-    for source in covered:
-        built_using.add((source["source"], source["version"]))
-        if source["upstream"]:
-            built_using.add(source["upstream"])
-    data = {
-        "sources": [{"source": source["source"], "version": source["version"],
-                     "packages": {package["name"]: package["version"] for package in source["packages"]}}
-                    for source in covered],
-        "built_using": [{"source": name, "version": version} for name, version in sorted(built_using)],
-    }
     with open(args.notices, "w", encoding="utf-8", newline="\n") as out:
         out.write("\n".join(line.rstrip() for line in lines))
-    with open(args.data, "w", encoding="utf-8", newline="\n") as out:
-        json.dump(data, out, indent=2)
-        out.write("\n")
+    sbom.write(args.sbom, sbom.document(args.program, covered, os.path.join(args.build_dir, args.executable)))
     write_inputs(args.inputs, linked_inputs(args.map, args.build_dir))
 
 
@@ -399,23 +393,10 @@ def write_inputs(path, taken):
         out.write(text)
 
 
-def load(path):
-    """The notices' machine form, as write() left it."""
-    with open(path, encoding="utf-8") as text:
-        return json.load(text)
-
-
-def built_using_field(data):
-    """The value of a Debian package's Built-Using field for these notices."""
-    return ", ".join(f"{entry['source']} (= {entry['version']})" for entry in data["built_using"])
-
-
-def stale(recorded, covered, build_dir):
+def stale(before, covered, build_dir):
     """What has changed in the packages the link took since the notices were
-    written: each package whose version is another now, with both."""
-    before = {}
-    for source in recorded["sources"]:
-        before.update(source["packages"])
+    written (before: {package: version} as the bill of materials records
+    them): each package whose version is another now, with both."""
     now = {package["name"]: package["version"] for source in covered for package in source["packages"]}
     changes = []
     for package in sorted(before.keys() & now.keys()):
@@ -431,14 +412,15 @@ def stale(recorded, covered, build_dir):
     return changes
 
 
-def problems(map_path, build_dir, notices_path, data_path):
-    """What the notices at notices_path, and their machine form at data_path,
-    fail to say of the link that map_path records: none when they cover it."""
+def problems(map_path, build_dir, notices_path, sbom_path):
+    """What the notices at notices_path, and the bill of materials at
+    sbom_path, fail to say of the link that map_path records: none when they
+    cover it."""
     covered, uncovered = analyse(map_path, build_dir)
     with open(notices_path, encoding="utf-8") as text:
         notices = text.read()
     found = [f"the link takes code of {entry}, which no notice covers" for entry in uncovered]
-    found += stale(load(data_path), covered, build_dir)
+    found += stale(sbom.binary_packages(sbom.load(sbom_path)), covered, build_dir)
     if not found:
         for source in covered:
             if f"   Debian source package: {source_line(source)}\n" not in notices:
@@ -453,7 +435,7 @@ def problems(map_path, build_dir, notices_path, data_path):
 
 
 def check(args):
-    found = problems(args.map, args.build_dir, args.notices, args.data)
+    found = problems(args.map, args.build_dir, args.notices, args.sbom)
     for problem in found:
         print(problem, file=sys.stderr)
     return 1 if found else 0
@@ -468,10 +450,18 @@ class Settings:
         self.map = fields["map"]
         self.build_dir = fields["build_dir"]
         self.notices = fields["notices"]
-        self.data = fields["notices_data"]
+        self.sbom = fields["sbom"]
         self.inputs = fields["link_inputs"]
         self.title = f"Third-party notices of {fields['name']} {fields['version']} for {fields['platform']}"
         self.executable = fields["executable"]
+        self.program = {
+            "name": fields["name"],
+            "version": fields["version"],
+            "description": fields["description"],
+            "licence": fields["licence"],
+            "copyright": f"Copyright (c) {fields['copyright_years']} {fields['authors']}",
+            "platform": fields["platform"],
+        }
         self.source_archive = f"{fields['name']}-{fields['version']}.tar.gz"
         self.build_command = fields["relink_command"]
 

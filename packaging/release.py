@@ -14,11 +14,16 @@ targets `deb` and `release` run it; nothing else packages.
       the cross-built trees it names, each built and tested by the strict
       release preset:
         NAME-VERSION-PLATFORM.tar.gz  for each Linux tree: the executable,
-                                      the man page and the documents
+                                      the man page, the documents and the
+                                      bill of materials
         NAME-VERSION-PLATFORM.zip     for each Windows tree: the same, but
                                       the page, with CR LF line ends
         NAME_VERSION_ARCH.deb         for each tree with a Debian
                                       architecture: its Debian package
+        NAME-VERSION-PLATFORM.cdx.json,
+        NAME_VERSION_ARCH.cdx.json    beside each archive and package, the
+                                      bill of materials of its executable,
+                                      which both also hold (sbom.py)
         NAME-VERSION.tar.gz           the source
         NAME-VERSION.buildinfo        what packaging/reproduce.py needs to
                                       make the same files again
@@ -42,6 +47,7 @@ import time
 import archive
 import buildinfo
 import deb
+import sbom
 from tree import Tree, fail
 
 EPOCH_FILE = ".source-date-epoch"
@@ -160,9 +166,23 @@ def release(args):
         os.makedirs(directory)
 
     for tree in trees:
-        archive.write(os.path.join(output, tree.archive_name), tree.layout("archive"), epoch)
+        # The archive is the layout as installed, with the bill of materials
+        # of its executable beside the notices; the same document goes
+        # beside the archive and the package, which hold the same executable.
+        staged = os.path.join(stage, tree.archive_top)
+        shutil.copytree(tree.layout("archive"), staged)
+        bill = sbom.for_release(tree.sbom, os.path.join(staged, "bin", tree.executable), epoch)
+        with open(os.path.join(staged, sbom.file_name(tree.name)), "w", encoding="utf-8", newline="\n") as out:
+            out.write(bill)
+        archive.write(os.path.join(output, tree.archive_name), staged, epoch)
+        shutil.rmtree(staged)
+        beside = [tree.archive_top]
         if tree.debian_arch:
             deb.make(tree, output, epoch)
+            beside.append(f"{tree.name}_{tree.version}_{tree.debian_arch}")
+        for name in beside:
+            with open(os.path.join(output, sbom.file_name(name)), "w", encoding="utf-8", newline="\n") as out:
+                out.write(bill)
 
     top = os.path.join(stage, f"{native.name}-{native.version}")
     for name in source_files(native, from_git):
