@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 // Validates bills of materials as scanners will read them: each FILE must be
 // a CycloneDX 1.5 JSON document that CycloneDX's own strict validator
-// accepts, each package URL in it must parse with the purl specification's
+// accepts, each package URL in it must parse with the package-URL project's
 // reference parser and name its component's name and version, and each
 // licence must be an SPDX expression that SPDX's parser accepts.
 //

@@ -55,7 +55,7 @@ def distro():
 
 
 def purl(name, version, arch, distribution):
-    """A Debian package's URL, as the purl specification writes it."""
+    """A Debian package's URL (purl): pkg:deb/debian/NAME@VERSION?QUALIFIERS."""
     qualifiers = {"arch": arch}
     if distribution:
         qualifiers["distro"] = distribution
