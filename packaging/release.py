@@ -179,7 +179,7 @@ def release(args):
         beside = [tree.archive_top]
         if tree.debian_arch:
             deb.make(tree, output, epoch)
-            beside.append(f"{tree.name}_{tree.version}_{tree.debian_arch}")
+            beside.append(os.path.splitext(tree.deb_name)[0])
         for name in beside:
             with open(os.path.join(output, sbom.file_name(name)), "w", encoding="utf-8", newline="\n") as out:
                 out.write(bill)

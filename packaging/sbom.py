@@ -90,14 +90,12 @@ def source_component(source, distribution, program):
         ancestor = purl(name, version, "source", distribution)
         entry["pedigree"] = {"ancestors": [{"type": "library", "bom-ref": f"{ref}#ancestor", "name": name,
                                             "version": version, "purl": ancestor}]}
-    entry["components"] = [{
-        "type": "library",
-        "bom-ref": purl(package["package"], package["version"], package["architecture"], distribution),
-        "name": package["package"],
-        "version": package["version"],
-        "purl": purl(package["package"], package["version"], package["architecture"], distribution),
-        "properties": [{"name": DPKG_NAME, "value": package["name"]}],
-    } for package in source["packages"]]
+    entry["components"] = []
+    for package in source["packages"]:
+        url = purl(package["package"], package["version"], package["architecture"], distribution)
+        entry["components"].append({"type": "library", "bom-ref": url, "name": package["package"],
+                                    "version": package["version"], "purl": url,
+                                    "properties": [{"name": DPKG_NAME, "value": package["name"]}]})
     entry["properties"] = [{"name": LINKAGE, "value": "static"}]
     return entry
 

@@ -94,24 +94,24 @@ function(intro_add_platform_tests platform)
   if(fixtures)
     list(APPEND properties FIXTURES_REQUIRED "${fixtures}")
   endif()
-  # An emulator starts more slowly than the program itself.
-  gtest_discover_tests(
-    intro_cli_test
-    TEST_PREFIX "${platform}."
-    NO_PRETTY_VALUES
-    TEST_FILTER "-${leave_out}"
-    EXTRA_ARGS "--program=${EXECUTABLE}" "--expected=${fixture}" --timeout=120 ${launcher}
-    PROPERTIES ${properties})
-  # The same cases on another CPU, where the entry asks for one.
+  # The cases under the runner, and again on another CPU where the entry
+  # asks for one (PLATFORM.NAME.*), each run with the words that start it.
+  set(runs "${platform}.")
+  set("words_${platform}." ${launcher})
   if(ALSO_RUN)
     list(POP_FRONT ALSO_RUN name)
     list(TRANSFORM ALSO_RUN PREPEND "--launcher=")
+    list(APPEND runs "${platform}.${name}.")
+    set("words_${platform}.${name}." ${ALSO_RUN})
+  endif()
+  foreach(run IN LISTS runs)
+    # An emulator starts more slowly than the program itself.
     gtest_discover_tests(
       intro_cli_test
-      TEST_PREFIX "${platform}.${name}."
+      TEST_PREFIX "${run}"
       NO_PRETTY_VALUES
       TEST_FILTER "-${leave_out}"
-      EXTRA_ARGS "--program=${EXECUTABLE}" "--expected=${fixture}" --timeout=120 ${ALSO_RUN}
+      EXTRA_ARGS "--program=${EXECUTABLE}" "--expected=${fixture}" --timeout=120 ${words_${run}}
       PROPERTIES ${properties})
-  endif()
+  endforeach()
 endfunction()
