@@ -280,7 +280,10 @@ def paragraph(text, indent="", first=None):
     """text wrapped to 78 columns, each line indented, the first by first
     where that is given, and a blank line after it."""
     first = indent if first is None else first
-    return textwrap.wrap(text, width=78, initial_indent=first, subsequent_indent=indent) + [""]
+    # Not at a hyphen: a file or package name (THIRD-PARTY-NOTICES.txt,
+    # libstdc++-12-dev) must stay whole to be found.
+    return textwrap.wrap(text, width=78, initial_indent=first, subsequent_indent=indent,
+                         break_on_hyphens=False) + [""]
 
 
 def lgpl_terms(source, args):
