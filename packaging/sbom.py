@@ -26,6 +26,8 @@ import json
 import urllib.parse
 import uuid
 
+from tree import sha256
+
 SPEC_VERSION = "1.5"
 # The namespace of the serial numbers: each is this namespace's UUID of the
 # SHA-256 of the document it numbers.
@@ -62,11 +64,6 @@ def purl(name, version, arch, distribution):
     encoded = "&".join(f"{key}={urllib.parse.quote(value, safe='')}" for key, value in sorted(qualifiers.items()))
     return (f"pkg:deb/debian/{urllib.parse.quote(name, safe='')}@{urllib.parse.quote(version, safe='')}"
             f"?{encoded}")
-
-
-def sha256(path):
-    with open(path, "rb") as data:
-        return hashlib.sha256(data.read()).hexdigest()
 
 
 def source_component(source, distribution, program):
