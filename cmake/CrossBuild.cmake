@@ -7,8 +7,8 @@
 #
 # intro_cross_build(PLATFORM) defines the target intro-PLATFORM, which builds
 # the executable in PLATFORM/build, installing it in that tree's layouts as
-# every build does (cmake/Layouts.cmake). The sub-build is told its platform,
-# strictness and maintainer. The target's properties say what the tests
+# every build does (cmake/Layouts.cmake). The sub-build is told its platform
+# and strictness. The target's properties say what the tests
 # need:
 #   INTRO_SYSTEM      the system built for (CMAKE_SYSTEM_NAME)
 #   INTRO_BUILD_DIR   the build tree
@@ -63,8 +63,12 @@ function(intro_cross_build platform)
     return()
   endif()
 
+  # Only settings of a fixed form: CMAKE_ARGS is a list, so a free text such
+  # as the maintainer would be split at each ";" into arguments of the
+  # sub-build's cmake. The release names this tree's maintainer in every
+  # package.
   set(cmake_args "-DCMAKE_TOOLCHAIN_FILE=${toolchain}" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-                 "-DINTRO_PLATFORM=${platform}" "-DINTRO_STRICT=${INTRO_STRICT}" "-DINTRO_MAINTAINER=${INTRO_MAINTAINER}")
+                 "-DINTRO_PLATFORM=${platform}" "-DINTRO_STRICT=${INTRO_STRICT}")
   # A Windows build also makes the launcher its tests start intro.exe with.
   set(launcher "")
   if(system STREQUAL "Windows")

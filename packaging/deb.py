@@ -30,6 +30,7 @@ import subprocess
 import tempfile
 import textwrap
 
+import buildinfo
 import sbom
 from tree import fail, run
 
@@ -63,7 +64,7 @@ def licence_text(tree):
     return " " + body.replace("\n", "\n ")
 
 
-def debian_changelog(tree, release_time):
+def debian_changelog(tree, release_time, maintainer):
     """CHANGELOG.md's released entries, newest first, as a Debian changelog:
     each entry's paragraphs and list items become its items, and it is dated
     by its heading. The newest is dated to the second by the release time
@@ -86,7 +87,7 @@ def debian_changelog(tree, release_time):
         for item in re.split(r"\n\s*\n|\n(?=- )", body.strip().replace("`", "")):
             words = " ".join(item.removeprefix("- ").split())
             out += textwrap.wrap(words, width=78, initial_indent="  * ", subsequent_indent="    ")
-        out += ["", f" -- {tree.maintainer}  {email.utils.format_datetime(date)}", ""]
+        out += ["", f" -- {maintainer}  {email.utils.format_datetime(date)}", ""]
     return "\n".join(out[:-1]) + "\n"
 
 
@@ -132,8 +133,9 @@ def control_fields(text):
     return fields
 
 
-def check_can_make(tree):
-    """Stops unless the tree can be packaged here, saying why not."""
+def check_can_make(tree, maintainer):
+    """Stops unless the tree can be packaged here, naming maintainer, saying
+    why not."""
     if not tree.debian_arch:
         fail(f"{tree.platform} has no Debian architecture: its entry in cmake/platforms.cmake names none")
     tree.require_notices("The Debian package names in its Built-Using field the sources it links in, and")
@@ -143,21 +145,25 @@ def check_can_make(tree):
     for tool in ("dpkg-deb", "gzip"):
         if shutil.which(tool) is None:
             fail(f"The Debian package is built with {tool}, which is not installed")
+    try:
+        buildinfo.check_maintainer(maintainer)
+    except buildinfo.BuildInfoError as error:
+        fail(f"INTRO_MAINTAINER: {error}")
 
 
-def make(tree, output_dir, mtime):
-    """Builds the tree's package in output_dir, every file dated mtime, with
-    the bill of materials of its executable beside the notices, and returns
-    its path. The caller has checked first, with check_can_make(), before it
-    wrote anything."""
-    if tree.maintainer == tree.maintainer_placeholder:
-        print(f"release.py: warning: the Debian package names the placeholder maintainer \"{tree.maintainer}\": "
+def make(tree, output_dir, mtime, maintainer):
+    """Builds the tree's package in output_dir, every file dated mtime, naming
+    maintainer, with the bill of materials of its executable beside the
+    notices, and returns its path. The caller has checked first, with
+    check_can_make(), before it wrote anything."""
+    if maintainer == tree.maintainer_placeholder:
+        print(f"release.py: warning: the Debian package names the placeholder maintainer \"{maintainer}\": "
               "before publishing it, configure with -DINTRO_MAINTAINER=\"Your Name <you@your.domain>\"")
     values = {
         "NAME": tree.name,
         "VERSION": tree.version,
         "ARCHITECTURE": tree.debian_arch,
-        "MAINTAINER": tree.maintainer,
+        "MAINTAINER": maintainer,
         "AUTHORS": tree.authors,
         "COPYRIGHT_YEARS": tree.copyright_years,
         "LICENSE": licence_text(tree),
@@ -181,7 +187,7 @@ def make(tree, output_dir, mtime):
             out.write(substitute("copyright.in", values))
         changelog = os.path.join(work, "changelog")
         with open(changelog, "w", encoding="utf-8") as out:
-            out.write(debian_changelog(tree, mtime))
+            out.write(debian_changelog(tree, mtime, maintainer))
         gzipped(changelog, os.path.join(doc, "changelog.gz"))
         overrides = os.path.join(root, "usr", "share", "lintian", "overrides")
         os.makedirs(overrides)

@@ -40,7 +40,6 @@ import argparse
 import hashlib
 import os
 import shutil
-import subprocess
 import sys
 import time
 
@@ -48,38 +47,22 @@ import archive
 import buildinfo
 import deb
 import sbom
+import source
+import verify
 from tree import Tree, fail
-
-EPOCH_FILE = ".source-date-epoch"
-COMMIT_FILE = ".source-commit"
-
-
-def git(source_dir, *args):
-    return subprocess.run(["git", "-C", source_dir, *args], capture_output=True, check=False)
-
-
-def in_own_git(source_dir):
-    """Whether source_dir is the top of a git work tree: an unpacked source
-    archive may sit inside some other repository."""
-    if shutil.which("git") is None:
-        return False
-    result = git(source_dir, "rev-parse", "--show-toplevel")
-    if result.returncode != 0:
-        return False
-    return os.path.realpath(result.stdout.decode().strip()) == os.path.realpath(source_dir)
 
 
 def release_time(source_dir, from_git):
     if "SOURCE_DATE_EPOCH" in os.environ:
         epoch, origin = os.environ["SOURCE_DATE_EPOCH"], "SOURCE_DATE_EPOCH"
     elif from_git:
-        result = git(source_dir, "log", "-1", "--format=%ct")
+        result = source.git(source_dir, "log", "-1", "--format=%ct")
         if result.returncode != 0:
             fail(f"git log failed: {result.stderr.decode().strip()}")
         epoch, origin = result.stdout.decode(), "the time of the last commit"
-    elif os.path.exists(os.path.join(source_dir, EPOCH_FILE)):
-        with open(os.path.join(source_dir, EPOCH_FILE), encoding="utf-8") as text:
-            epoch, origin = text.read(), EPOCH_FILE
+    elif os.path.exists(os.path.join(source_dir, source.EPOCH_FILE)):
+        with open(os.path.join(source_dir, source.EPOCH_FILE), encoding="utf-8") as text:
+            epoch, origin = text.read(), source.EPOCH_FILE
     else:
         fail("No time to give the release files: set SOURCE_DATE_EPOCH, or release from a git work tree "
              "or an unpacked source archive")
@@ -92,40 +75,36 @@ def release_time(source_dir, from_git):
 
 
 def source_files(native, from_git):
-    """The source's files, relative: those git tracks, or, outside git, every
-    file of the tree but build trees and the recorded release time."""
-    source_dir = native.source_dir
+    """The source's files, relative, as the source archive holds them."""
     if from_git:
-        changes = git(source_dir, "status", "--porcelain").stdout.decode()
+        changes = source.changes(native.source_dir)
         if changes:
             print("release.py: warning: the source has uncommitted changes: the source archive holds them, "
                   f"and the release is not the one its commit makes:\n{changes}")
-        listed = git(source_dir, "ls-files", "-z")
-        if listed.returncode != 0:
-            fail(f"git ls-files failed: {listed.stderr.decode().strip()}")
-        return [name.decode() for name in listed.stdout.split(b"\0") if name]
-    skipped = {"build", ".git", EPOCH_FILE, COMMIT_FILE, "CMakeUserPresets.json"}
-    build_dir = os.path.realpath(native.build_dir)
-    found = []
-    for directory, subdirs, files in os.walk(source_dir):
-        relative = os.path.relpath(directory, source_dir)
-        if relative == ".":
-            subdirs[:] = [name for name in subdirs if name not in skipped]
-            files = [name for name in files if name not in skipped]
-        subdirs[:] = [name for name in subdirs if os.path.realpath(os.path.join(directory, name)) != build_dir]
-        found += [os.path.normpath(os.path.join(relative, name)) for name in files]
-    return found
+    try:
+        return source.files(native.source_dir, from_git, native.build_dir)
+    except source.SourceError as error:
+        fail(f"The source archive cannot be made: {error}")
 
 
-def source_commit(source_dir, from_git):
-    """The commit the source is: git's, or the one a source archive records."""
-    if from_git:
-        return git(source_dir, "rev-parse", "HEAD").stdout.decode().strip()
-    path = os.path.join(source_dir, COMMIT_FILE)
-    if not os.path.exists(path):
-        fail(f"The source is neither a git work tree nor an unpacked source archive: it has no {COMMIT_FILE}")
-    with open(path, encoding="utf-8") as text:
-        return text.read().strip()
+def packed_as_staged(packed, staged):
+    """Stops unless the archive packed holds exactly the folder staged (the
+    tested layout and the bill of materials), each member with its type and
+    mode, and nothing unsafe."""
+    problems = verify.listing_problems(packed)
+    top = os.path.dirname(os.path.normpath(staged))
+    expected = set()
+    for directory, _, files in os.walk(staged):
+        for name in [directory] + [os.path.join(directory, file) for file in files]:
+            is_dir = os.path.isdir(name)
+            expected.add((os.path.relpath(name, top), "dir" if is_dir else "file", archive.mode_of(name, is_dir)))
+    held = {(member.name.rstrip("/"), member.kind, member.mode) for member in verify.listing(packed)}
+    problems += [f"{os.path.basename(packed)} holds {name} ({kind}, {mode:o}), which its layout does not"
+                 for name, kind, mode in sorted(held - expected)]
+    problems += [f"{os.path.basename(packed)} lacks {name} ({kind}, {mode:o}) of its layout"
+                 for name, kind, mode in sorted(expected - held)]
+    if problems:
+        fail("; ".join(problems))
 
 
 def trees_of(native):
@@ -151,13 +130,18 @@ def trees_of(native):
 def release(args):
     native = Tree(args.manifest)
     trees = trees_of(native)
-    from_git = in_own_git(native.source_dir)
+    from_git = source.in_own_git(native.source_dir)
     epoch = release_time(native.source_dir, from_git)
     os.environ["SOURCE_DATE_EPOCH"] = str(epoch)
-    commit = source_commit(native.source_dir, from_git)
+    try:
+        commit = source.commit(native.source_dir, from_git)
+    except source.SourceError as error:
+        fail(str(error))
+    # The maintainer is the native tree's setting: the cross-built trees'
+    # packages name the same one.
     for tree in trees:
         if tree.debian_arch:
-            deb.check_can_make(tree)
+            deb.check_can_make(tree, native.maintainer)
 
     output = args.output
     stage = os.path.join(native.build_dir, "release-stage")
@@ -175,24 +159,22 @@ def release(args):
         with open(os.path.join(staged, sbom.file_name(tree.name)), "w", encoding="utf-8", newline="\n") as out:
             out.write(bill)
         archive.write(os.path.join(output, tree.archive_name), staged, epoch)
+        packed_as_staged(os.path.join(output, tree.archive_name), staged)
         shutil.rmtree(staged)
         beside = [tree.archive_top]
         if tree.debian_arch:
-            deb.make(tree, output, epoch)
+            deb.make(tree, output, epoch, native.maintainer)
             beside.append(os.path.splitext(tree.deb_name)[0])
         for name in beside:
             with open(os.path.join(output, sbom.file_name(name)), "w", encoding="utf-8", newline="\n") as out:
                 out.write(bill)
 
     top = os.path.join(stage, f"{native.name}-{native.version}")
-    for name in source_files(native, from_git):
-        target = os.path.join(top, name)
-        os.makedirs(os.path.dirname(target), exist_ok=True)
-        shutil.copy(os.path.join(native.source_dir, name), target)
-    for name, value in ((EPOCH_FILE, epoch), (COMMIT_FILE, commit)):
-        with open(os.path.join(top, name), "w", encoding="utf-8") as out:
-            out.write(f"{value}\n")
-    archive.write(os.path.join(output, f"{native.name}-{native.version}.tar.gz"), top, epoch)
+    source.copy(native.source_dir, source_files(native, from_git), top)
+    source.record(top, commit, epoch)
+    source_archive = os.path.join(output, f"{native.name}-{native.version}.tar.gz")
+    archive.write(source_archive, top, epoch)
+    packed_as_staged(source_archive, top)
     shutil.rmtree(stage)
     buildinfo.write(os.path.join(output, f"{native.name}-{native.version}.buildinfo"), trees, commit, epoch)
 
@@ -209,9 +191,9 @@ def make_deb(args):
     tree = Tree(args.manifest)
     if tree.system != "Linux":
         fail(f"{tree.platform}: only a Linux build has a Debian package")
-    deb.check_can_make(tree)
+    deb.check_can_make(tree, tree.maintainer)
     tree.check_layouts()
-    deb.make(tree, args.output, int(os.environ.get("SOURCE_DATE_EPOCH", time.time())))
+    deb.make(tree, args.output, int(os.environ.get("SOURCE_DATE_EPOCH", time.time())), tree.maintainer)
 
 
 def main():

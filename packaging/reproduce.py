@@ -1,24 +1,30 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-"""Makes a published release of intro again and compares it, byte for byte,
-with what its build information (NAME-VERSION.buildinfo) says was published.
+"""Makes a published release of intro again and compares every file it
+makes, byte for byte, with the published file of that name.
 
   reproduce.py BUILDINFO [--work DIR]
 
-Run it from the source it is part of: the unpacked source archive of that
-release, or a git work tree at its commit. It says first which installed
-Debian packages differ from the versions the release was made with (the
-files may then differ too), copies the source into DIR (a new folder beside
-BUILDINFO unless given), makes the release there with the recorded time and
-maintainer, by the release preset, tests included, and then compares every
-file the build information lists, and the build information itself. It
-exits with status 0 when all are the same, 1 when one differs.
+BUILDINFO is the release's build information (NAME-VERSION.buildinfo), in
+the folder of the published files. Run this from the source it is part of:
+a git work tree at the release's commit (a clone at its tag), or the
+unpacked source archive of that release once it has been checked against
+the tagged commit (packaging/verify.py source, in a clone).
+
+It checks the build information's fields, each against its rule, and that
+SHA256SUMS, the build information and the published files agree; says which
+installed Debian packages differ from the versions the release was made
+with (the files may then differ too); copies the source into DIR (a new
+folder beside BUILDINFO unless given); makes the release there with the
+recorded time and maintainer, by the release preset, tests included; and
+compares each file made with the published one. It exits with status 0
+when every published file was made again the same, 1 otherwise.
 """
 
 import argparse
+import filecmp
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -26,9 +32,8 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import buildinfo  # noqa: E402
-from tree import sha256  # noqa: E402
-
-SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+import source  # noqa: E402
+import verify  # noqa: E402
 
 
 def say(message):
@@ -60,92 +65,79 @@ def compare_packages(recorded):
         say(f"every one of the {len(recorded)} packages the release was made with is installed at its version")
 
 
-def source_commit():
-    """The commit this source is, and whether it has changes of its own."""
-    if os.path.isdir(os.path.join(SOURCE_DIR, ".git")):
-        head = subprocess.run(["git", "-C", SOURCE_DIR, "rev-parse", "HEAD"], capture_output=True, text=True,
-                              check=True).stdout.strip()
-        changes = subprocess.run(["git", "-C", SOURCE_DIR, "status", "--porcelain"], capture_output=True,
-                                 text=True, check=True).stdout
-        return head, bool(changes)
-    path = os.path.join(SOURCE_DIR, ".source-commit")
-    if not os.path.exists(path):
-        stop(f"{SOURCE_DIR} is neither a git work tree nor an unpacked source archive")
-    with open(path, encoding="utf-8") as text:
-        return text.read().strip(), False
+def differences(made, published, names):
+    """Of the release files names, those that made and published do not hold
+    the same, byte for byte, and the files made that are not among them,
+    each with why."""
+    found = []
+    for file in names:
+        if not os.path.exists(os.path.join(made, file)):
+            found.append(f"{file} is published, but was not made")
+        elif not filecmp.cmp(os.path.join(made, file), os.path.join(published, file), shallow=False):
+            found.append(f"{file} differs from the published one: diffoscope {os.path.join(published, file)} "
+                         f"{os.path.join(made, file)} shows how")
+    for file in sorted(set(os.listdir(made)) - set(names)):
+        found.append(f"{file} was made, but is not published")
+    return found
 
 
-def copy_source(target, commit, epoch):
-    """The source's files, as the release's source archive holds them, in
-    target: git's files in a work tree, else every file but build trees."""
-    if os.path.isdir(os.path.join(SOURCE_DIR, ".git")):
-        listed = subprocess.run(["git", "-C", SOURCE_DIR, "ls-files", "-z"], capture_output=True, check=True)
-        names = [name.decode() for name in listed.stdout.split(b"\0") if name]
-    else:
-        names = []
-        for directory, subdirs, files in os.walk(SOURCE_DIR):
-            if directory == SOURCE_DIR:
-                subdirs[:] = [name for name in subdirs if name not in ("build", ".git")]
-            names += [os.path.relpath(os.path.join(directory, name), SOURCE_DIR) for name in files]
-    for name in names:
-        os.makedirs(os.path.dirname(os.path.join(target, name)), exist_ok=True)
-        shutil.copy(os.path.join(SOURCE_DIR, name), os.path.join(target, name))
-    for name, value in ((".source-date-epoch", epoch), (".source-commit", commit)):
-        with open(os.path.join(target, name), "w", encoding="utf-8") as out:
-            out.write(f"{value}\n")
-
-
-def run(command, source, environment):
+def run(command, cwd, environment):
     say(" ".join(command))
-    if subprocess.run(command, cwd=source, env=environment, check=False).returncode != 0:
+    if subprocess.run(command, cwd=cwd, env=environment, check=False).returncode != 0:
         stop(f"failed: {' '.join(command)}")
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("buildinfo")
-    parser.add_argument("--work", help="the folder to make the release in (new)")
+    parser.add_argument("--work", help="the folder to make the release in (new, or empty)")
     args = parser.parse_args()
-    info = buildinfo.read(args.buildinfo)
-    name, version, commit = info["Source"], info["Version"], info["Commit"]
-
-    compare_packages(info["Installed-Build-Depends"])
-    here, changed = source_commit()
-    if here != commit:
-        stop(f"this source is {here}, the release was made from {commit}")
-    if changed:
-        stop("this source has uncommitted changes")
-
-    work = args.work or tempfile.mkdtemp(prefix=f"{name}-{version}-reproduced.",
-                                         dir=os.path.dirname(os.path.abspath(args.buildinfo)))
-    os.makedirs(work, exist_ok=True)
-    source = os.path.join(work, f"{name}-{version}")
-    if os.path.exists(source):
-        stop(f"{source} exists already: give a new --work folder")
-    copy_source(source, commit, info["Source-Date-Epoch"])
-    say(f"making {name} {version} ({commit}) again in {source}")
-    environment = dict(os.environ, SOURCE_DATE_EPOCH=info["Source-Date-Epoch"], GIT_CEILING_DIRECTORIES=work)
-    run(["cmake", "--preset", "release", f"-DINTRO_MAINTAINER={info['Maintainer']}"], source, environment)
-    run(["cmake", "--workflow", "--preset", "release"], source, environment)
-
-    made = os.path.join(source, "build", "release", "packages")
     published = os.path.dirname(os.path.abspath(args.buildinfo))
-    differing = []
-    expected = dict(info["Checksums-Sha256"])
-    for file, checksum in sorted(expected.items()):
-        path = os.path.join(made, file)
-        if not os.path.exists(path) or sha256(path) != checksum:
-            differing.append(file)
-    rebuilt_info = os.path.join(made, os.path.basename(args.buildinfo))
-    if not os.path.exists(rebuilt_info) or sha256(rebuilt_info) != sha256(args.buildinfo):
-        differing.append(os.path.basename(args.buildinfo))
-    for file in differing:
-        say(f"{file} differs from the published one"
-            + (f": diffoscope {os.path.join(published, file)} {os.path.join(made, file)} shows how"
-               if os.path.exists(os.path.join(published, file)) else ""))
-    if differing:
+    try:
+        name, version = source.identity()
+        info = buildinfo.read(args.buildinfo, name)
+        problems = verify.published_problems(published, info, os.path.basename(args.buildinfo))
+        from_git = source.in_own_git(source.HERE)
+        here = source.commit(source.HERE, from_git)
+    except (OSError, ValueError, buildinfo.BuildInfoError, source.SourceError) as error:
+        stop(str(error))
+    for problem in problems:
+        say(problem)
+    if problems:
+        stop(f"the files in {published} are not the release its build information describes")
+    commit = info["Commit"]
+    if here != commit or version != info["Version"]:
+        stop(f"this source is {name} {version} ({here}), the release {info['Source']} {info['Version']} "
+             f"was made from {commit}")
+    if from_git and source.changes(source.HERE):
+        stop("this source has uncommitted changes")
+    compare_packages(info["Installed-Build-Depends"])
+
+    work = args.work or tempfile.mkdtemp(prefix=f"{name}-{version}-reproduced.", dir=published)
+    os.makedirs(work, exist_ok=True)
+    if os.listdir(work):
+        stop(f"{work} is not empty: give a new --work folder")
+    target = os.path.join(work, f"{name}-{version}")
+    try:
+        source.copy(source.HERE, source.files(source.HERE, from_git), target)
+    except (OSError, source.SourceError) as error:
+        stop(f"the source cannot be copied: {error}")
+    source.record(target, commit, info["Source-Date-Epoch"])
+    say(f"making {name} {version} ({commit}) again in {target}")
+    environment = dict(os.environ, SOURCE_DATE_EPOCH=info["Source-Date-Epoch"], GIT_CEILING_DIRECTORIES=work)
+    # Each value is one argument of its own, which no shell or list splits.
+    run(["cmake", "--preset", "release", f"-DINTRO_MAINTAINER={info['Maintainer']}"], target, environment)
+    run(["cmake", "--workflow", "--preset", "release"], target, environment)
+
+    made = os.path.join(target, "build", "release", "packages")
+    names = verify.published_names(info, os.path.basename(args.buildinfo))
+    found = differences(made, published, names)
+    for problem in found:
+        say(problem)
+    if found:
         return 1
-    say(f"all {len(expected) + 1} files are the same as the published ones, byte for byte (made in {made})")
+    say(f"all {len(names)} files are the same as the published ones in {published}, byte for byte "
+        f"(made in {made})")
     return 0
 
 

@@ -1,0 +1,282 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
+"""What a release check must refuse, on small fixtures that need no build:
+each case makes one published file, archive or build information as an
+attacker would, and the check that guards against it must name it.
+
+  release_checks_test.py PACKAGING_DIR
+"""
+
+import io
+import os
+import shutil
+import subprocess
+import sys
+import tarfile
+import tempfile
+import unittest
+import zipfile
+
+sys.path.insert(0, sys.argv.pop(1))
+
+import buildinfo  # noqa: E402
+import release  # noqa: E402
+import reproduce  # noqa: E402
+import verify  # noqa: E402
+
+TOP = "intro-1.1.0-x86_64-linux"
+SUM = "0" * 64
+
+
+def tar_gz(path, members):
+    """A .tar.gz of members: (name, type, mode, data or link target)."""
+    with tarfile.open(path, "w:gz", format=tarfile.GNU_FORMAT) as tar:
+        for name, kind, mode, data in members:
+            info = tarfile.TarInfo(name)
+            info.type, info.mode = kind, mode
+            if kind == tarfile.SYMTYPE:
+                info.linkname = data
+                tar.addfile(info)
+            elif kind == tarfile.REGTYPE:
+                info.size = len(data)
+                tar.addfile(info, io.BytesIO(data))
+            else:
+                tar.addfile(info)
+
+
+def layout_members(*extra):
+    return [(TOP, tarfile.DIRTYPE, 0o755, None), (f"{TOP}/bin", tarfile.DIRTYPE, 0o755, None),
+            (f"{TOP}/bin/intro", tarfile.REGTYPE, 0o755, b"\x7fELF")] + list(extra)
+
+
+def zip_with_link(path):
+    with zipfile.ZipFile(path, "w") as archive:
+        info = zipfile.ZipInfo("intro-1.1.0-x86_64-windows/passwd")
+        info.create_system = 3
+        info.external_attr = (0o120777) << 16
+        archive.writestr(info, "/etc/passwd")
+
+
+def zip_with_parent(path):
+    with zipfile.ZipFile(path, "w") as archive:
+        info = zipfile.ZipInfo("intro-1.1.0-x86_64-windows/../../evil.bat")
+        info.create_system = 3
+        info.external_attr = (0o100644) << 16
+        archive.writestr(info, "echo owned\r\n")
+
+
+BUILDINFO = {
+    "Format": "1.0",
+    "Source": "intro",
+    "Version": "1.1.0",
+    "Commit": "1e3c6ad" + "0" * 33,
+    "Source-Date-Epoch": "1766188800",
+    "Maintainer": "Unnamed Packager <packager@unnamed.invalid>",
+    "Build-Architecture": "amd64",
+}
+
+
+def write_buildinfo(directory, files, **changed):
+    """A build information file in directory for files ({name: bytes}),
+    with the fields changed as given (a field of None is left out)."""
+    fields = dict(BUILDINFO, **changed)
+    lines = [f"{name}: {value}" for name, value in fields.items() if value is not None]
+    lines += ["Installed-Build-Depends:", " g++-12 (= 12.2.0-14+deb12u1),", " libc6-dev:arm64 (= 2.36-9+deb12u15)",
+              "Checksums-Sha256:"]
+    for name, data in sorted(files.items()):
+        with open(os.path.join(directory, name), "wb") as out:
+            out.write(data)
+        lines.append(f" {verify.sha256(os.path.join(directory, name))} {len(data)} {name}")
+    path = os.path.join(directory, "intro-1.1.0.buildinfo")
+    with open(path, "w", encoding="utf-8") as out:
+        out.write("\n".join(lines) + "\n")
+    return path
+
+
+def write_sums(directory):
+    with open(os.path.join(directory, "SHA256SUMS"), "w", encoding="utf-8") as out:
+        for name in sorted(os.listdir(directory)):
+            if name != "SHA256SUMS":
+                out.write(f"{verify.sha256(os.path.join(directory, name))}  {name}\n")
+
+
+def read_buildinfo(work, **changed):
+    return buildinfo.read(write_buildinfo(work, {}, **changed), "intro")
+
+
+def findings(check):
+    """What check() says is wrong: its findings, or the message it stops
+    or raises with."""
+    try:
+        return "\n".join(check() or [])
+    except (SystemExit, buildinfo.BuildInfoError, ValueError) as error:
+        return str(error.code if isinstance(error, SystemExit) else error)
+
+
+# Each case: its name, what it makes in a new folder and checks there (a
+# function of the folder that returns the check's findings), and words the
+# findings must hold.
+def member_with_parent(work):
+    path = os.path.join(work, f"{TOP}.tar.gz")
+    tar_gz(path, layout_members((f"{TOP}/../../etc/cron.d/intro", tarfile.REGTYPE, 0o644, b"* * * * * root id\n")))
+    return verify.listing_problems(path)
+
+
+def absolute_member(work):
+    path = os.path.join(work, f"{TOP}.tar.gz")
+    tar_gz(path, layout_members(("/etc/cron.d/intro", tarfile.REGTYPE, 0o644, b"")))
+    return verify.listing_problems(path)
+
+
+def tar_symlink(work):
+    path = os.path.join(work, f"{TOP}.tar.gz")
+    tar_gz(path, layout_members((f"{TOP}/bin/sh", tarfile.SYMTYPE, 0o777, "/bin/sh")))
+    return verify.listing_problems(path)
+
+
+def device_member(work):
+    path = os.path.join(work, f"{TOP}.tar.gz")
+    tar_gz(path, layout_members((f"{TOP}/null", tarfile.CHRTYPE, 0o666, None)))
+    return verify.listing_problems(path)
+
+
+def zip_symlink(work):
+    path = os.path.join(work, "intro-1.1.0-x86_64-windows.zip")
+    zip_with_link(path)
+    return verify.listing_problems(path)
+
+
+def zip_parent(work):
+    path = os.path.join(work, "intro-1.1.0-x86_64-windows.zip")
+    zip_with_parent(path)
+    return verify.listing_problems(path)
+
+
+def extract_refuses_a_link(work):
+    path = os.path.join(work, f"{TOP}.tar.gz")
+    tar_gz(path, layout_members((f"{TOP}/bin/sh", tarfile.SYMTYPE, 0o777, "/bin/sh")))
+    verify.extract(path, os.path.join(work, "unpacked"))
+
+
+def extra_member_in_archive(work):
+    staged = os.path.join(work, "stage", TOP)
+    os.makedirs(os.path.join(staged, "bin"))
+    with open(os.path.join(staged, "bin", "intro"), "wb") as out:
+        out.write(b"\x7fELF")
+    os.chmod(os.path.join(staged, "bin", "intro"), 0o755)
+    path = os.path.join(work, f"{TOP}.tar.gz")
+    tar_gz(path, layout_members((f"{TOP}/bin/helper", tarfile.REGTYPE, 0o755, b"#!/bin/sh\nid\n")))
+    release.packed_as_staged(path, staged)
+
+
+def extra_member_in_source(work):
+    repo = os.path.join(work, "repo")
+    os.makedirs(repo)
+    with open(os.path.join(repo, "main.cpp"), "w", encoding="utf-8") as out:
+        out.write("int main() {}\n")
+    git = ["git", "-C", repo, "-c", "user.name=t", "-c", "user.email=t@t.invalid"]
+    subprocess.run(git + ["init", "-q"], check=True)
+    subprocess.run(git + ["add", "main.cpp"], check=True)
+    subprocess.run(git + ["commit", "-q", "-m", "one file"], check=True)
+    commit = verify.resolve(repo, "HEAD")
+    path = os.path.join(work, "intro-1.1.0.tar.gz")
+    tar_gz(path, [("intro-1.1.0", tarfile.DIRTYPE, 0o755, None),
+                  ("intro-1.1.0/.source-commit", tarfile.REGTYPE, 0o644, f"{commit}\n".encode()),
+                  ("intro-1.1.0/main.cpp", tarfile.REGTYPE, 0o644, b"int main() {}\n"),
+                  ("intro-1.1.0/planted.cmake", tarfile.REGTYPE, 0o644, b"execute_process(COMMAND id)\n")])
+    return verify.source_problems(path, repo, commit)
+
+
+def maintainer_with_option(work):
+    read_buildinfo(work, Maintainer="X <x@y>;-C/tmp/script.cmake")
+
+
+def maintainer_with_control_character(work):
+    read_buildinfo(work, Maintainer="X <x@y>\x1b]0;title\x07")
+
+
+def source_that_is_a_path(work):
+    read_buildinfo(work, Source="/some/where/planted")
+
+
+def version_that_is_a_path(work):
+    read_buildinfo(work, Version="1.1.0/../../planted")
+
+
+def checksum_of_a_path(work):
+    path = write_buildinfo(work, {})
+    with open(path, "a", encoding="utf-8") as out:
+        out.write(f" {SUM} 1 ../../etc/passwd\n")
+    buildinfo.read(path, "intro")
+
+
+def missing_published_file(work):
+    info = buildinfo.read(write_buildinfo(work, {"intro_1.1.0_arm64.deb": b"!<arch>\n", "a.zip": b"PK"}), "intro")
+    write_sums(work)
+    os.remove(os.path.join(work, "intro_1.1.0_arm64.deb"))
+    return verify.published_problems(work, info, "intro-1.1.0.buildinfo")
+
+
+def published_sums_disagree(work):
+    info = buildinfo.read(write_buildinfo(work, {"a.zip": b"PK"}), "intro")
+    with open(os.path.join(work, "a.zip"), "wb") as out:
+        out.write(b"PK changed")
+    write_sums(work)
+    return verify.published_problems(work, info, "intro-1.1.0.buildinfo")
+
+
+def published_file_differs(work):
+    made, published = os.path.join(work, "made"), os.path.join(work, "published")
+    for directory, data in ((made, b"PK made"), (published, b"PK published")):
+        os.makedirs(directory)
+        with open(os.path.join(directory, "a.zip"), "wb") as out:
+            out.write(data)
+    return reproduce.differences(made, published, ["a.zip"])
+
+
+CASES = [
+    ("a member with ..", member_with_parent, 'has ".."'),
+    ("a member with an absolute name", absolute_member, "has an absolute name"),
+    ("a tar member that is a symbolic link to /bin/sh", tar_symlink, "is a symbolic link"),
+    ("a device", device_member, "is a device"),
+    ("a zip member that is a symbolic link to /etc/passwd", zip_symlink, "is a symbolic link"),
+    ("a zip member with ../", zip_parent, 'has ".."'),
+    ("unpacking an archive with a symbolic link", extract_refuses_a_link, "is a symbolic link"),
+    ("an extra member in a platform's archive", extra_member_in_archive, "holds intro-1.1.0-x86_64-linux/bin/helper"),
+    ("an extra member in the source archive", extra_member_in_source, "holds planted.cmake, which the commit"),
+    ("a Maintainer with ;-C", maintainer_with_option, 'Maintainer "X <x@y>;-C/tmp/script.cmake" is refused'),
+    ("a Maintainer with a control character", maintainer_with_control_character, "no control character"),
+    ("a Source that is a path", source_that_is_a_path, "Source \"/some/where/planted\" is refused: it must be "
+                                                      "the project's name, intro"),
+    ("a Version that is a path", version_that_is_a_path, "Version \"1.1.0/../../planted\" is refused"),
+    ("a file name that is a path", checksum_of_a_path, "Checksums-Sha256"),
+    ("a missing published file", missing_published_file, "intro_1.1.0_arm64.deb is missing"),
+    ("SHA256SUMS and the build information disagree", published_sums_disagree,
+     "a.zip is not the file the build information gives"),
+    ("a published file that differs", published_file_differs, "a.zip differs from the published one"),
+]
+
+
+class Refused(unittest.TestCase):
+    def test_each_case_is_refused_by_name(self):
+        for name, make, words in CASES:
+            with self.subTest(name), tempfile.TemporaryDirectory() as work:
+                self.assertIn(words, findings(lambda: make(work)))
+
+    def test_a_good_build_information_and_release_pass(self):
+        with tempfile.TemporaryDirectory() as work:
+            info = buildinfo.read(write_buildinfo(work, {"a.zip": b"PK"}), "intro")
+            write_sums(work)
+            self.assertEqual(info["Installed-Build-Depends"]["libc6-dev:arm64"], "2.36-9+deb12u15")
+            self.assertEqual(verify.published_problems(work, info, "intro-1.1.0.buildinfo", alone=True), [])
+            path = os.path.join(work, f"{TOP}.tar.gz")
+            tar_gz(path, layout_members())
+            self.assertEqual(verify.listing_problems(path), [])
+            verify.extract(path, os.path.join(work, "unpacked"))
+            self.assertEqual(os.stat(os.path.join(work, "unpacked", TOP, "bin", "intro")).st_mode & 0o777, 0o755)
+
+
+if __name__ == "__main__":
+    shutil.which("git") or sys.exit("git is needed")
+    unittest.main()
