@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Fails unless the documents that name the release agree with VERSION, the
 # project's version: the newest released entry of CHANGELOG.md, and every release
-# file that README.md names (intro-X.Y.Z-..., intro_X.Y.Z_..., intro-X.Y.Z.tar.gz).
+# file that README.md names (intro-X.Y.Z-..., intro_X.Y.Z_..., intro-X.Y.Z.tar.gz)
+# and the tag it names (vX.Y.Z).
 # Everything else takes the version from project() itself.
 cmake_minimum_required(VERSION 3.25)
 
@@ -16,17 +17,19 @@ if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
 endif()
 
 file(READ "${SOURCE_DIR}/README.md" readme)
-string(REGEX MATCHALL "intro[-_][0-9]+\\.[0-9]+\\.[0-9]+[-_.]" names "${readme}")
+# The release files it names, and the tag it checks the source archive
+# against (--commit vX.Y.Z).
+string(REGEX MATCHALL "(intro[-_]|--commit v)[0-9]+\\.[0-9]+\\.[0-9]+[-_.\n]" names "${readme}")
 if(NOT names)
   message(FATAL_ERROR "README.md names no release file")
 endif()
 set(wrong "")
 foreach(name IN LISTS names)
-  if(NOT name MATCHES "^intro[-_]${VERSION}[-_.]$")
+  if(NOT name MATCHES "^(intro[-_]|--commit v)${VERSION}[-_.\n]$")
     list(APPEND wrong "${name}")
   endif()
 endforeach()
 if(wrong)
   list(REMOVE_DUPLICATES wrong)
-  message(FATAL_ERROR "README.md names release files of another version than ${VERSION}: ${wrong}")
+  message(FATAL_ERROR "README.md names release files or a tag of another version than ${VERSION}: ${wrong}")
 endif()
