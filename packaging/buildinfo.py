@@ -14,55 +14,73 @@ control-file syntax:
   Installed-Build-Depends
                          the exact Debian package version of every tool,
                          library and document whose output lands in a
-                         release file: each tree's compiler, linker, strip,
-                         resource compiler, cmake and python (the manifest's
-                         tools), the packages the links took code and
-                         copyright files from (the notices' machine form),
-                         the licences the notices quote, and packaging's own
-                         tools (dpkg-deb, gzip, zlib)
+                         release file, found from what ran: each tree's
+                         compiler, linker, strip, resource compiler, cmake
+                         and python (the manifest's tools) and the CMake
+                         modules its configure read; the packages the links
+                         took code and copyright files from (the notices'
+                         machine form); the licences the notices quote; the
+                         Python modules and libraries packaging ran, and
+                         what debhelper's steps ran (code_ran())
   Checksums-Sha256       SHA-256 and size of every other release file
 
-write() writes it; read() gives its fields.
+write() writes it; read() gives its fields, each checked against its rule.
 """
 
+import importlib
 import os
 import re
-import shutil
-import subprocess
 import sys
 
+import deb
+import dpkg
 import notices
 import sbom
 from tree import fail, sha256
 
+HERE = os.path.dirname(os.path.abspath(__file__))
 
-def loaded_zlib():
-    """The zlib library this Python compresses with, as its process maps it."""
-    import zlib  # noqa: F401  (loaded so that the map shows it)
 
+def code_ran(trees):
+    """The files of the code whose output lands in a release file, as it
+    ran: the manifests' tools; every module of packaging, with what they
+    import, and every shared library mapped into this Python; what the
+    Debian packages' steps ran (deb.RAN); the licences the notices quote;
+    and the CMake modules that each tree's configure read, as its generator
+    records them."""
+    for name in sorted(os.listdir(HERE)):
+        if name.endswith(".py"):
+            importlib.import_module(name[:-3])
+    paths = {path for tree in trees for path in tree.tools}
+    paths |= {module.__file__ for module in list(sys.modules.values()) if getattr(module, "__file__", None)}
     with open("/proc/self/maps", encoding="utf-8") as maps:
-        for line in maps:
-            path = line.split()[-1]
-            if re.search(r"/libz\.so", path):
-                return path
-    return None
-
-
-def tool_paths(trees):
-    paths = []
+        paths |= {line.split()[5] for line in maps if len(line.split()) == 6 and line.split()[5].startswith("/")}
+    paths |= deb.RAN
+    paths.add(f"{notices.COMMON_LICENCES}/GPL-3")
     for tree in trees:
-        paths += tree.tools
-    paths += [shutil.which("dpkg-deb"), shutil.which("gzip"), sys.executable, loaded_zlib(),
-              f"{notices.COMMON_LICENCES}/GPL-3"]
-    return [os.path.realpath(path) for path in paths if path]
+        paths |= cmake_modules(tree)
+    own = [os.path.realpath(top) for tree in trees for top in (tree.source_dir, tree.build_dir)]
+    own.append(os.path.dirname(HERE))
+    return {os.path.realpath(path) for path in paths
+            if os.path.isfile(path) and not any(os.path.realpath(path).startswith(top + "/") for top in own)}
+
+
+def cmake_modules(tree):
+    """The files outside the source and build trees that the tree's
+    configure read, as the Makefile generator lists them."""
+    record = os.path.join(tree.build_dir, "CMakeFiles", "Makefile.cmake")
+    if not os.path.exists(record):
+        fail(f"{record} is missing: the release's trees are configured with CMake's Makefile generator")
+    with open(record, encoding="utf-8") as text:
+        listed = re.search(r"set\(CMAKE_MAKEFILE_DEPENDS\n(.*?)\n  \)", text.read(), re.S)
+    return {name for name in re.findall(r'"([^"]+)"', listed.group(1) if listed else "") if name.startswith("/")}
 
 
 def packages(trees):
-    """{package: version} of every package whose output lands in a release
-    file, sorted by name."""
+    """{package: version} of every package whose code wrote a release
+    file's bytes, sorted by name."""
     found = {}
-    for path in tool_paths(trees):
-        package = notices.owner(path)
+    for path, package in sorted(dpkg.owners(code_ran(trees)).items()):
         if package is None:
             fail(f"no Debian package installed {path}, which the release is made with")
         found[package] = None
@@ -70,13 +88,11 @@ def packages(trees):
         for package in sbom.binary_packages(sbom.load(tree.sbom)):
             found[package] = None
     for package in found:
-        found[package] = notices.package_info(package)["version"]
+        info = dpkg.package_info(package)
+        if info is None:
+            fail(f"dpkg-query knows nothing of {package}")
+        found[package] = info["version"]
     return dict(sorted(found.items()))
-
-
-def build_architecture():
-    result = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True, check=True)
-    return result.stdout.strip()
 
 
 def write(path, trees, commit, epoch):
@@ -91,7 +107,7 @@ def write(path, trees, commit, epoch):
         f"Commit: {commit}",
         f"Source-Date-Epoch: {epoch}",
         f"Maintainer: {native.maintainer}",
-        f"Build-Architecture: {build_architecture()}",
+        f"Build-Architecture: {dpkg.native_architecture()}",
         "Installed-Build-Depends:",
     ]
     depends = [f" {package} (= {version})" for package, version in packages(trees).items()]

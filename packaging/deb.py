@@ -1,41 +1,65 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-"""The Debian package of one Linux build tree, whole: make() packs the
+"""The Debian package of one Linux build tree, whole: make() puts the
 tree's Debian layout, which its build installed (cmake/Layouts.cmake: the
-executable, the manual page, the READMEs and the notices under usr/), adds
-the package's own files, and builds NAME_VERSION_ARCH.deb with dpkg-deb.
+executable, the manual page, the READMEs and the notices under usr/), in a
+package build folder and has debhelper's binary-package steps (STEPS) make
+NAME_VERSION_ARCH.deb of it, as Debian's own packages are made. They build
+and strip nothing: the executable packed is the one the tests ran.
 
-The package's own files come from packaging/debian/: the control file
-(control.in, lines starting with # are comments; Installed-Size and
-Built-Using are added here, the latter from the notices' machine form), a
-machine-readable copyright file (copyright.in, with LICENSE's text), the
-lintian overrides and the maintainer scripts preinst and postrm; and its
-changelog, in Debian's format, from every released entry of CHANGELOG.md.
-The manual page and every document go in gzipped, as Debian wants any
-document over 4 kB.
+The package is declared in packaging/debian/: the control file, with the
+maintainer and Built-Using (from the executable's bill of materials) as
+substitution variables; the maintainer scripts preinst and postrm, whose
+#DEBHELPER# is where debhelper's own go; and the lintian overrides. Made
+here are the machine-readable copyright file (copyright.in, with LICENSE's
+text) and the changelog, in Debian's format, from every released entry of
+CHANGELOG.md, from which the package takes its version. The debhelper steps
+install those, compress the manual page, the changelog and every document
+over 4 kB (but the bill of materials, which a scanner of the installed
+system reads as it is), give every file the mode Debian Policy asks for,
+and write the md5sums and the control file with its Installed-Size.
 
-The package depends only on the staged files' names, contents and
-executable bits: every file is owned by root with mode 0755 or 0644, and
-dated by the release time.
+The package depends only on the staged files' names and contents: every
+file is owned by root, and dated by the release time.
 """
 
 import datetime
 import email.utils
-import hashlib
 import os
 import re
 import shutil
-import stat
 import subprocess
 import tempfile
 import textwrap
 
 import buildinfo
 import sbom
-from tree import fail, run
+import verify
+from tree import fail, run, sha256
 
 DEBIAN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "debian")
-SCRIPTS = ("preinst", "postrm")
+# debhelper's steps after the install, in the order dh runs them, but for
+# those that would build, strip or look for shared libraries. dh_gencontrol
+# is given the substitution variables, and dh_builddeb, which runs dpkg-deb,
+# is run last, once every file is dated.
+STEPS = [
+    ["dh_installdocs"],
+    ["dh_installchangelogs"],
+    ["dh_installman"],
+    ["dh_lintian"],
+    ["dh_compress", f"-X{sbom.file_name('')}"],
+    ["dh_fixperms"],
+    ["dh_installdeb"],
+    ["dh_md5sums"],
+]
+TOOLS = {"dh_builddeb": "debhelper", "dpkg-gencontrol": "dpkg-dev", "dpkg-deb": "dpkg", "gzip": "gzip"}
+# What the steps run that writes the package's bytes beyond Perl, which
+# ModulesRan.pm cannot see: dh_compress's gzip, dh_md5sums's md5sum and
+# dpkg-deb's tar.
+PROGRAMS = ("gzip", "md5sum", "tar", "dpkg-deb")
+# The files of the code that made the packages made so far: the steps'
+# programs, and every Perl program and module they ran.
+RAN = set()
 
 
 def substitute(template, values):
@@ -91,48 +115,6 @@ def debian_changelog(tree, release_time, maintainer):
     return "\n".join(out[:-1]) + "\n"
 
 
-def gzipped(source, target):
-    # -n leaves the file's name and time out of the gzip header.
-    with open(target, "wb") as out:
-        run(["gzip", "-9n", "-c", source], stdout=out)
-
-
-def staged_files(root):
-    """Paths under root, directories included, relative and sorted."""
-    found = []
-    for directory, subdirs, files in os.walk(root):
-        for name in subdirs + files:
-            path = os.path.join(directory, name)
-            if os.path.islink(path):
-                fail(f"{path}: symbolic links are not packaged")
-            found.append(os.path.relpath(path, root))
-    return sorted(found)
-
-
-def normalise(path, mtime):
-    mode = os.stat(path).st_mode
-    executable = stat.S_ISDIR(mode) or mode & stat.S_IXUSR
-    os.chmod(path, 0o755 if executable else 0o644)
-    os.utime(path, (mtime, mtime))
-
-
-def control_fields(text):
-    """The control file's fields in order, as (name, value) with continuation
-    lines kept in the value."""
-    fields = []
-    for line in text.rstrip("\n").split("\n"):
-        if line.startswith("#"):
-            continue
-        if line.startswith((" ", "\t")) and fields:
-            fields[-1] = (fields[-1][0], fields[-1][1] + "\n" + line)
-        elif ":" in line:
-            name, value = line.split(":", 1)
-            fields.append((name, value.strip()))
-        else:
-            fail(f"packaging/debian/control.in: not a control field: {line!r}")
-    return fields
-
-
 def check_can_make(tree, maintainer):
     """Stops unless the tree can be packaged here, naming maintainer, saying
     why not."""
@@ -142,13 +124,42 @@ def check_can_make(tree, maintainer):
     if not tree.static:
         fail("The Debian package is made of the statically linked build: it declares no dependencies. "
              "Configure with -DINTRO_STATIC=ON")
-    for tool in ("dpkg-deb", "gzip"):
+    for tool, package in TOOLS.items():
         if shutil.which(tool) is None:
-            fail(f"The Debian package is built with {tool}, which is not installed")
+            fail(f"The Debian package is made with {tool}, which is not installed (Debian: {package})")
     try:
         buildinfo.check_maintainer(maintainer)
     except buildinfo.BuildInfoError as error:
         fail(f"INTRO_MAINTAINER: {error}")
+
+
+def listing_of(root, prefix=""):
+    """{(name, kind, mode)} of root and all below it, named relative to
+    root, after prefix."""
+    found = set()
+    for directory, _, files in os.walk(root):
+        for path in [directory] + [os.path.join(directory, name) for name in files]:
+            kind = "dir" if os.path.isdir(path) else "file"
+            found.add((prefix + os.path.relpath(path, root), kind, os.lstat(path).st_mode & 0o7777))
+    return found
+
+
+def packed_as_staged(deb, root, executable):
+    """Stops unless the package deb holds exactly the package build folder
+    root, with root/DEBIAN as its control part, and the executable the
+    tests ran."""
+    held = {(member.name[:7] + os.path.normpath(member.name[7:]) if member.name.startswith("DEBIAN:")
+             else os.path.normpath(member.name), member.kind, member.mode) for member in verify.listing(deb)}
+    control = os.path.join(root, "DEBIAN")
+    expected = {entry for entry in listing_of(root) if entry[0].split("/")[0] != "DEBIAN"}
+    expected |= listing_of(control, "DEBIAN:")
+    problems = verify.listing_problems(deb)
+    problems += [f"holds {name} ({kind}, {mode:o}), which it was not made of" for name, kind, mode in sorted(held - expected)]
+    problems += [f"lacks {name} ({kind}, {mode:o}), which it was made of" for name, kind, mode in sorted(expected - held)]
+    if not problems and verify.deb_member_sha256(deb, f"usr/bin/{os.path.basename(executable)}") != sha256(executable):
+        problems.append("does not hold the executable that the tests ran")
+    if problems:
+        fail(f"{os.path.basename(deb)} " + "; ".join(problems))
 
 
 def make(tree, output_dir, mtime, maintainer):
@@ -161,78 +172,53 @@ def make(tree, output_dir, mtime, maintainer):
               "before publishing it, configure with -DINTRO_MAINTAINER=\"Your Name <you@your.domain>\"")
     values = {
         "NAME": tree.name,
-        "VERSION": tree.version,
-        "ARCHITECTURE": tree.debian_arch,
         "MAINTAINER": maintainer,
         "AUTHORS": tree.authors,
         "COPYRIGHT_YEARS": tree.copyright_years,
         "LICENSE": licence_text(tree),
     }
+    executable = os.path.join(tree.layout("deb"), "usr", "bin", tree.executable)
 
     with tempfile.TemporaryDirectory() as work:
-        root = os.path.join(work, "root")
-        shutil.copytree(tree.layout("deb"), root)
-        doc = os.path.join(root, "usr", "share", "doc", tree.name)
-        man = os.path.join(root, "usr", "share", "man")
-        for directory in (doc, man):
-            for relative in staged_files(directory):
-                path = os.path.join(directory, relative)
-                if os.path.isfile(path):
-                    gzipped(path, path + ".gz")
-                    os.remove(path)
-        # Left uncompressed, so that a scanner of the installed system reads it.
-        with open(os.path.join(doc, sbom.file_name(tree.name)), "w", encoding="utf-8", newline="\n") as out:
-            out.write(sbom.for_release(tree.sbom, os.path.join(root, "usr", "bin", tree.executable), mtime))
-        with open(os.path.join(doc, "copyright"), "w", encoding="utf-8") as out:
+        debian = os.path.join(work, "debian")
+        shutil.copytree(DEBIAN, debian, ignore=shutil.ignore_patterns("*.in"))
+        with open(os.path.join(debian, "copyright"), "w", encoding="utf-8") as out:
             out.write(substitute("copyright.in", values))
-        changelog = os.path.join(work, "changelog")
-        with open(changelog, "w", encoding="utf-8") as out:
+        with open(os.path.join(debian, "changelog"), "w", encoding="utf-8") as out:
             out.write(debian_changelog(tree, mtime, maintainer))
-        gzipped(changelog, os.path.join(doc, "changelog.gz"))
-        overrides = os.path.join(root, "usr", "share", "lintian", "overrides")
-        os.makedirs(overrides)
-        shutil.copyfile(os.path.join(DEBIAN, "lintian-overrides"), os.path.join(overrides, tree.name))
+        root = os.path.join(debian, tree.name)
+        shutil.copytree(tree.layout("deb"), root, symlinks=True)
+        with open(os.path.join(root, "usr", "share", "doc", tree.name, sbom.file_name(tree.name)), "w",
+                  encoding="utf-8", newline="\n") as out:
+            out.write(sbom.for_release(tree.sbom, executable, mtime))
 
-        files = staged_files(root)
-        # As dpkg-gencontrol counts it: each file's size in KiB, rounded up,
-        # and one for each directory.
-        size = 0
-        md5sums = []
-        for relative in files:
-            path = os.path.join(root, relative)
-            if os.path.isdir(path):
-                size += 1
-                continue
-            size += (os.path.getsize(path) + 1023) // 1024
-            with open(path, "rb") as data:
-                md5sums.append(f"{hashlib.md5(data.read()).hexdigest()}  {relative}\n")
-
+        # debhelper takes the architecture it packages for from here, and
+        # dpkg-deb the time of its archive members.
+        modules_ran = os.path.join(work, "modules-ran")
+        environment = dict(os.environ, DEB_HOST_ARCH=tree.debian_arch, SOURCE_DATE_EPOCH=str(mtime),
+                           PERL5LIB=os.path.dirname(os.path.abspath(__file__)), PERL5OPT="-MModulesRan",
+                           INTRO_MODULES_RAN=modules_ran)
         built_using = sbom.built_using(sbom.load(tree.sbom))
-        fields = []
-        for name, value in control_fields(substitute("control.in", values)):
-            fields.append((name, value))
-            if name == "Maintainer":
-                fields += [("Installed-Size", str(size)), ("Built-Using", built_using)]
-
-        control = os.path.join(root, "DEBIAN")
-        os.mkdir(control)
-        with open(os.path.join(control, "control"), "w", encoding="utf-8") as out:
-            out.write("".join(f"{name}: {value}\n" for name, value in fields))
-        with open(os.path.join(control, "md5sums"), "w", encoding="utf-8") as out:
-            out.write("".join(md5sums))
-        for script in SCRIPTS:
-            target = os.path.join(control, script)
-            shutil.copyfile(os.path.join(DEBIAN, script), target)
-            os.chmod(target, 0o755)
-
-        for relative in [".", *staged_files(root)]:
-            normalise(os.path.join(root, relative), mtime)
+        for step in STEPS + [["dh_gencontrol", "--", f"-Vmisc:Built-Using={built_using}",
+                              f"-Vintro:Maintainer={maintainer}"]]:
+            run(step, cwd=work, env=environment)
+        for directory, subdirs, files in os.walk(root):
+            for path in [directory] + [os.path.join(directory, name) for name in subdirs + files]:
+                if os.path.islink(path):
+                    fail(f"{path}: symbolic links are not packaged")
+                os.utime(path, (mtime, mtime))
 
         os.makedirs(output_dir, exist_ok=True)
         output = os.path.join(output_dir, tree.deb_name)
         # gzip, as zlib writes it, gives the same bytes on every machine;
         # dpkg-deb's xz would split its work by the number of cores.
-        run(["dpkg-deb", "--root-owner-group", "-Zgzip", "-z9", "--build", root, output],
-            env=dict(os.environ, SOURCE_DATE_EPOCH=str(mtime)), stdout=subprocess.DEVNULL)
+        run(["dh_builddeb", f"--destdir={output_dir}", "--", "-Zgzip", "-z9"], cwd=work, env=environment,
+            stdout=subprocess.DEVNULL)
+        if not os.path.exists(output):
+            fail(f"debhelper made no {tree.deb_name}: packaging/debian/control must name the package {tree.name}")
+        packed_as_staged(output, root, executable)
+        with open(modules_ran, encoding="utf-8") as text:
+            RAN.update(text.read().split("\n")[:-1])
+        RAN.update(shutil.which(program) for program in PROGRAMS)
     print(f"release.py: {output}")
     return output

@@ -33,14 +33,14 @@ Needs dpkg-query (Debian's dpkg).
 """
 
 import argparse
-import json
 import os
 import re
-import subprocess
 import sys
 import textwrap
 
+import dpkg
 import sbom
+from tree import Tree
 
 
 class Component:
@@ -153,51 +153,6 @@ def linked_inputs(map_path, build_dir):
     return taken
 
 
-def query(*args):
-    result = subprocess.run(["dpkg-query", *args], capture_output=True, text=True, check=False)
-    return result.returncode, result.stdout
-
-
-def owner(path):
-    """The binary package that installed path, as dpkg names it."""
-    candidates = [path, os.path.realpath(path)]
-    # On a merged-/usr system a file may be known to dpkg by its other name.
-    for candidate in list(candidates):
-        if candidate.startswith("/usr/"):
-            candidates.append(candidate[len("/usr") :])
-        else:
-            candidates.append("/usr" + candidate)
-    for candidate in candidates:
-        status, out = query("--search", candidate)
-        if status != 0:
-            continue
-        for line in out.splitlines():
-            found = re.match(r"([^\s,:]+(?::[^\s,:]+)?): (/.*)$", line)
-            if found and found.group(2) == candidate:
-                return found.group(1)
-    return None
-
-
-def package_info(package):
-    fields = ["${binary:Package}", "${Version}", "${Architecture}", "${source:Package}", "${source:Version}",
-              "${Built-Using}"]
-    status, out = query("--show", "--showformat=" + "\\t".join(fields) + "\\n", package)
-    if status != 0 or not out:
-        fail(f"dpkg-query knows nothing of {package}")
-    name, version, architecture, source, source_version, built_using = out.rstrip("\n").split("\t")
-    return {
-        # As the notices name it, and as dpkg does: with its architecture
-        # where more than one is installed (libc6-dev:arm64 beside amd64's).
-        "package": name.split(":")[0],
-        "name": name,
-        "version": version,
-        "architecture": architecture,
-        "source": source,
-        "source_version": source_version,
-        "built_using": dict(re.findall(r"([a-z0-9][a-z0-9.+-]*) \(= ([^)]+)\)", built_using)),
-    }
-
-
 def component_of(source):
     for pattern, component in COMPONENTS.items():
         if re.fullmatch(pattern, source):
@@ -210,15 +165,19 @@ def analyse(map_path, build_dir):
     and files, sorted by name; what the notices cannot cover)."""
     packages = {}
     uncovered = []
-    for path, members in linked_inputs(map_path, build_dir).items():
-        package = owner(path)
+    taken = linked_inputs(map_path, build_dir)
+    owners = dpkg.owners(taken)
+    for path, members in taken.items():
+        package = owners[path]
         if package is None:
             uncovered.append(f"{path}, which no Debian package installed")
         else:
             packages.setdefault(package, {})[path] = members
     sources = {}
     for package in sorted(packages):
-        info = package_info(package)
+        info = dpkg.package_info(package)
+        if info is None:
+            fail(f"dpkg-query knows nothing of {package}")
         info["files"] = packages[package]
         source = sources.setdefault(
             info["source"],
@@ -448,8 +407,7 @@ class Settings:
     """What the notices of one build tree need, from its manifest."""
 
     def __init__(self, manifest):
-        with open(manifest, encoding="utf-8") as text:
-            fields = json.load(text)
+        fields = vars(Tree(manifest))
         self.map = fields["map"]
         self.build_dir = fields["build_dir"]
         self.notices = fields["notices"]

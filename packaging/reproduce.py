@@ -32,6 +32,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import buildinfo  # noqa: E402
+import dpkg  # noqa: E402
 import source  # noqa: E402
 import verify  # noqa: E402
 
@@ -44,17 +45,11 @@ def stop(message):
     sys.exit(f"reproduce.py: {message}")
 
 
-def installed_version(package):
-    result = subprocess.run(["dpkg-query", "--show", "--showformat=${Version}", package], capture_output=True,
-                            text=True, check=False)
-    return result.stdout if result.returncode == 0 and result.stdout else None
-
-
 def compare_packages(recorded):
     """Says which installed packages differ from those recorded."""
     differing = 0
     for package, version in recorded.items():
-        here = installed_version(package)
+        here = dpkg.installed_version(package)
         if here != version:
             differing += 1
             say(f"{package} is {'not installed' if here is None else here} here; the release was made with "

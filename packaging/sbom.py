@@ -155,15 +155,20 @@ def for_release(path, executable, epoch):
     return dumps(ordered)
 
 
-def built_using(doc):
-    """The value of a Debian package's Built-Using field for the document:
-    every source package, and every one a toolchain package rebuilt."""
+def source_packages(doc):
+    """{(name, version)} of every source package the document names, and
+    every one a toolchain package rebuilt."""
     pairs = set()
     for entry in doc["components"]:
         pairs.add((entry["name"], entry["version"]))
         for ancestor in entry.get("pedigree", {}).get("ancestors", []):
             pairs.add((ancestor["name"], ancestor["version"]))
-    return ", ".join(f"{name} (= {version})" for name, version in sorted(pairs))
+    return pairs
+
+
+def built_using(doc):
+    """The value of a Debian package's Built-Using field for the document."""
+    return ", ".join(f"{name} (= {version})" for name, version in sorted(source_packages(doc)))
 
 
 def binary_packages(doc):

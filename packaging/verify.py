@@ -116,6 +116,17 @@ def deb_parts(path):
     return members["control.tar.gz"], members["data.tar.gz"]
 
 
+def deb_member_sha256(path, name):
+    """The SHA-256 of the file name (usr/bin/intro) in the data of the
+    package at path, or None where it holds no such file."""
+    _, data = deb_parts(path)
+    with tarfile.open(fileobj=io.BytesIO(data), mode="r:gz") as tar:
+        for info in tar.getmembers():
+            if info.isreg() and os.path.normpath(info.name) == name:
+                return hashlib.sha256(tar.extractfile(info).read()).hexdigest()
+    return None
+
+
 def tar_listing(data):
     with tarfile.open(fileobj=io.BytesIO(data), mode="r:gz") as tar:
         return [Member(info.name, tar_kind(info), info.mode) for info in tar.getmembers()]
