@@ -9,9 +9,10 @@
 #
 #   name, version, authors, copyright_years
 #                  the project, as CMakeLists.txt gives it
-#   platform, system, debian_arch, cross_compiled
+#   platform, system, debian_arch, cross_compiled, current_runtime
 #                  what the tree builds for; debian_arch is empty where it has
-#                  no .deb
+#                  no .deb; current_runtime, whether its entry asks for
+#                  Debian's current glibc and GCC runtime
 #   strict, static whether INTRO_STRICT is on, and the executable is static
 #   source_dir, build_dir
 #   layouts, archive_top
@@ -65,6 +66,7 @@ function(intro_write_manifest target)
   field(system "${CMAKE_SYSTEM_NAME}")
   field(debian_arch "${INTRO_DEBIAN_ARCH}")
   flag(cross_compiled CMAKE_CROSSCOMPILING)
+  flag(current_runtime INTRO_CURRENT_RUNTIME)
   flag(strict INTRO_STRICT)
   if(INTRO_STATIC AND NOT INTRO_SANITIZERS)
     flag(static ON)

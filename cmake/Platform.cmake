@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # intro_platform(NAME [TOOLCHAIN FILE] [RUNNER PROGRAM...] [RUNNER_PATHS DIR...]
 #                [RUNNER_ENV VAR=VALUE...] [RUNNER_PACKAGE PACKAGE]
-#                [PACKAGES PACKAGE...] [DEBIAN_ARCH ARCH]
+#                [PACKAGES PACKAGE...] [DEBIAN_ARCH ARCH] [CURRENT_RUNTIME]
 #                [LINUX_MINIMUM VERSION]
 #                [PE_VERSIONS OS SUBSYSTEM] [WINDOWS_EXPORTS FILE]
 #                [ALSO_RUN NAME VAR=VALUE...]
@@ -18,6 +18,11 @@
 #                 and RUNNER_PACKAGE the Debian package that installs it
 #   PACKAGES      the other Debian packages that build and check it here
 #   DEBIAN_ARCH   Debian's name for its architecture, where it has a .deb
+#   CURRENT_RUNTIME
+#                 for one of Debian's release architectures, whose glibc and
+#                 GCC runtime Debian updates with every point release: the
+#                 executable must link the current ones, as the native
+#                 build's are (PLATFORM.current-runtime)
 #   LINUX_MINIMUM for Linux, the oldest kernel the executable runs on, which
 #                 its ELF ABI tag must give (the C library refuses to start
 #                 on an older one), as the README states it
@@ -37,6 +42,7 @@
 # and the global property INTRO_PLATFORMS lists them in order.
 
 set(INTRO_PLATFORM_FIELDS
+    CURRENT_RUNTIME
     TOOLCHAIN
     RUNNER
     RUNNER_PATHS
@@ -51,7 +57,7 @@ set(INTRO_PLATFORM_FIELDS
     LEAVE_OUT)
 
 function(intro_platform name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TOOLCHAIN;DEBIAN_ARCH;RUNNER_PACKAGE;LINUX_MINIMUM;WINDOWS_EXPORTS"
+  cmake_parse_arguments(PARSE_ARGV 1 arg "CURRENT_RUNTIME" "TOOLCHAIN;DEBIAN_ARCH;RUNNER_PACKAGE;LINUX_MINIMUM;WINDOWS_EXPORTS"
                         "RUNNER;RUNNER_PATHS;RUNNER_ENV;PACKAGES;PE_VERSIONS;ALSO_RUN;LEAVE_OUT")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "intro_platform(${name}): unknown arguments: ${arg_UNPARSED_ARGUMENTS}")

@@ -6,6 +6,9 @@
 # tree configured by hand derives it from the system and processor.
 #   INTRO_PLATFORM      the platform
 #   INTRO_DEBIAN_ARCH   Debian's name for its architecture, where it has a .deb
+#   INTRO_CURRENT_RUNTIME
+#                       whether it must link Debian's current glibc and GCC
+#                       runtime
 
 if(NOT INTRO_PLATFORM)
   string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" processor)
@@ -17,3 +20,4 @@ if(NOT INTRO_PLATFORM)
   string(TOLOWER "${processor}-${CMAKE_SYSTEM_NAME}" INTRO_PLATFORM)
 endif()
 intro_platform_get(${INTRO_PLATFORM} DEBIAN_ARCH INTRO_DEBIAN_ARCH)
+intro_platform_get(${INTRO_PLATFORM} CURRENT_RUNTIME INTRO_CURRENT_RUNTIME)

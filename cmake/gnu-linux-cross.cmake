@@ -6,15 +6,16 @@
 # TRIPLET-g++ (Debian: g++-TRIPLET) and looks for libraries and headers in
 # /usr/TRIPLET only. The executable is linked statically like the native one.
 #
-# The C library linked in is the cross compiler's own (libc6-dev-ARCH-cross),
-# which Debian builds once per release and does not update. Where Debian
-# publishes the architecture itself, the toolchain file also sets
-# intro_gnu_multiarch to its Debian name (arm64, armhf), and the link takes
-# that architecture's own static glibc (libc6-dev:ARCH, installed beside the
-# machine's own through multiarch), which gets every point release's fixes.
-# Its start files and libraries replace the cross ones; the headers stay the
-# cross package's, of the same glibc release, whose interface a point
-# release keeps.
+# The C library and GCC's runtime linked in are the cross compiler's own
+# (libc6-dev-ARCH-cross, libstdc++-N-dev-ARCH-cross), which Debian builds
+# once per release and does not update. Where Debian publishes the
+# architecture itself, the toolchain file also sets intro_gnu_multiarch to
+# its Debian name (arm64, armhf), and the link takes that architecture's own
+# static glibc and GCC runtime (libc6-dev:ARCH and libstdc++-N-dev:ARCH,
+# installed beside the machine's own through multiarch), which get every
+# point release's fixes, as the native build's do. Their start files and
+# libraries replace the cross ones; the headers stay the cross packages', of
+# the same releases, whose interfaces a point release keeps.
 set(CMAKE_SYSTEM_NAME Linux)
 
 find_program(INTRO_CROSS_CXX NAMES ${intro_gnu_triplet}-g++)
@@ -24,16 +25,24 @@ endif()
 set(CMAKE_CXX_COMPILER "${INTRO_CROSS_CXX}")
 
 if(intro_gnu_multiarch)
+  execute_process(COMMAND "${INTRO_CROSS_CXX}" -dumpversion OUTPUT_VARIABLE gcc_major OUTPUT_STRIP_TRAILING_WHITESPACE)
   set(multiarch_libdir "/usr/lib/${intro_gnu_triplet}")
-  if(NOT EXISTS "${multiarch_libdir}/libc.a")
-    message(
-      FATAL_ERROR
-        "libc6-dev:${intro_gnu_multiarch} not found (Debian: libc6-dev:${intro_gnu_multiarch}, after dpkg --add-architecture ${intro_gnu_multiarch})"
-    )
-  endif()
-  # -B for crt1.o, crti.o and crtn.o; -L, searched before the cross
-  # compiler's own directories, for libc.a and its kin.
-  set(CMAKE_EXE_LINKER_FLAGS_INIT "-B${multiarch_libdir}/ -L${multiarch_libdir}")
+  set(multiarch_gcc_dir "/usr/lib/gcc/${intro_gnu_triplet}/${gcc_major}")
+  foreach(needed IN ITEMS "${multiarch_libdir}/libc.a:libc6-dev" "${multiarch_gcc_dir}/libstdc++.a:libstdc++-${gcc_major}-dev")
+    string(REPLACE ":" ";" needed "${needed}")
+    list(GET needed 0 file)
+    list(GET needed 1 package)
+    if(NOT EXISTS "${file}")
+      message(
+        FATAL_ERROR
+          "${package}:${intro_gnu_multiarch} not found (Debian: ${package}:${intro_gnu_multiarch}, after dpkg --add-architecture ${intro_gnu_multiarch})"
+      )
+    endif()
+  endforeach()
+  # -B for the start files (crt1.o, crti.o and crtn.o; crtbeginT.o and
+  # crtend.o); -L, searched before the cross compiler's own directories,
+  # for libc.a and its kin, libstdc++.a, libgcc.a and libgcc_eh.a.
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "-B${multiarch_libdir}/ -B${multiarch_gcc_dir}/ -L${multiarch_libdir} -L${multiarch_gcc_dir}")
 endif()
 
 set(CMAKE_FIND_ROOT_PATH /usr/${intro_gnu_triplet})

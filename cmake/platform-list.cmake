@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: MIT
 # Prints the platforms' entries as .ci/check-release reads them, a line
 # each, its fields separated by tabs: the platform, its Debian architecture
-# (or -), and the command that runs its executable here: its runner, under
-# env where the entry gives it an environment, or - natively or where the
-# runner is not installed.
+# (or -), whether it must link Debian's current runtime (yes or no), and the
+# command that runs its executable here: its runner, under env where the
+# entry gives it an environment, or - natively or where the runner is not
+# installed.
 #
 # Usage: cmake -P cmake/platform-list.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -13,7 +14,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/platforms.cmake")
 get_property(platforms GLOBAL PROPERTY INTRO_PLATFORMS)
 set(rows "")
 foreach(platform IN LISTS platforms)
-  foreach(field DEBIAN_ARCH RUNNER RUNNER_PATHS RUNNER_ENV)
+  foreach(field DEBIAN_ARCH CURRENT_RUNTIME RUNNER RUNNER_PATHS RUNNER_ENV)
     intro_platform_get(${platform} ${field} ${field})
   endforeach()
   set(runner -)
@@ -30,6 +31,10 @@ foreach(platform IN LISTS platforms)
   if(NOT DEBIAN_ARCH)
     set(DEBIAN_ARCH -)
   endif()
-  string(APPEND rows "${platform}\t${DEBIAN_ARCH}\t${runner}\n")
+  set(current no)
+  if(CURRENT_RUNTIME)
+    set(current yes)
+  endif()
+  string(APPEND rows "${platform}\t${DEBIAN_ARCH}\t${current}\t${runner}\n")
 endforeach()
 execute_process(COMMAND ${CMAKE_COMMAND} -E echo_append "${rows}")

@@ -4,9 +4,10 @@
 # cmake/Platform.cmake). A native Linux build cross-builds every entry with a
 # toolchain file, runs the command-line cases on it under its runner, and
 # puts it in the release; .ci/run installs the packages the entries name.
-# The arm64 and armhf builds link Debian's current glibc for their
-# architecture (libc6-dev:ARCH, through multiarch); riscv64, which Debian 12
-# does not publish, links the cross toolchain's (see the toolchain files).
+# The arm64 and armhf builds link Debian's current glibc and GCC runtime for
+# their architecture (libc6-dev:ARCH and libstdc++-12-dev:ARCH, through
+# multiarch); riscv64, which Debian 12 does not publish, links the cross
+# toolchain's (see the toolchain files).
 # Another platform is one more entry here and its toolchain file in cmake/.
 
 # The cases that mean nothing under a runner, with the reason, for the
@@ -23,6 +24,7 @@ set(under_qemu_user
 intro_platform(
   x86_64-linux
   DEBIAN_ARCH amd64
+  CURRENT_RUNTIME
   LINUX_MINIMUM 3.2
   PACKAGES g++)
 
@@ -42,8 +44,9 @@ intro_platform(
   TOOLCHAIN cmake/aarch64-linux-gnu.cmake
   RUNNER qemu-aarch64
   RUNNER_PACKAGE qemu-user
-  PACKAGES g++-aarch64-linux-gnu libc6-dev:arm64
+  PACKAGES g++-aarch64-linux-gnu libc6-dev:arm64 libstdc++-12-dev:arm64
   DEBIAN_ARCH arm64
+  CURRENT_RUNTIME
   LINUX_MINIMUM 3.7
   LEAVE_OUT ${under_qemu_user})
 
@@ -69,8 +72,9 @@ intro_platform(
   RUNNER qemu-arm
   RUNNER_ENV QEMU_CPU=cortex-a7
   RUNNER_PACKAGE qemu-user
-  PACKAGES g++-arm-linux-gnueabihf libc6-dev:armhf
+  PACKAGES g++-arm-linux-gnueabihf libc6-dev:armhf libstdc++-12-dev:armhf
   DEBIAN_ARCH armhf
+  CURRENT_RUNTIME
   LINUX_MINIMUM 3.2
   ALSO_RUN without-neon QEMU_CPU=cortex-a7,neon=off
   LEAVE_OUT ${under_qemu_user})

@@ -41,6 +41,18 @@ function(intro_add_abi_tag_test platform exe)
   set_tests_properties(${platform}.abi-tag PROPERTIES LABELS ${platform})
 endfunction()
 
+# PLATFORM.current-runtime: where its entry asks for it (CURRENT_RUNTIME),
+# the executable whose bill of materials is SBOM links no older glibc than
+# this machine's and no older GCC runtime than the native executable.
+function(intro_add_current_runtime_test platform sbom)
+  intro_platform_get(${platform} CURRENT_RUNTIME current)
+  if(current)
+    add_test(NAME ${platform}.current-runtime COMMAND ${Python3_EXECUTABLE} "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/current_runtime.py"
+                                                      "${PROJECT_SOURCE_DIR}/packaging" "${INTRO_SBOM}" "${sbom}")
+    set_tests_properties(${platform}.current-runtime PROPERTIES LABELS ${platform})
+  endif()
+endfunction()
+
 function(intro_add_platform_tests platform)
   set(target intro-${platform})
   foreach(property SYSTEM BUILD_DIR EXECUTABLE RUNNER ALSO_RUN)
@@ -61,6 +73,7 @@ function(intro_add_platform_tests platform)
     add_test(NAME ${platform}.notices COMMAND ${Python3_EXECUTABLE} "${PROJECT_SOURCE_DIR}/packaging/notices.py" check
                                               "${BUILD_DIR}/intro-manifest.json")
     set_tests_properties(${platform}.notices PROPERTIES LABELS ${platform})
+    intro_add_current_runtime_test(${platform} "${BUILD_DIR}/intro.cdx.json")
   endif()
 
   # The source alone with the platform's compiler; a Windows .exe built so
