@@ -5,9 +5,9 @@
 # executables installed there, and packaging packs these very files:
 #   archive/NAME-VERSION-PLATFORM/  the components Runtime, Man and Archive,
 #                                   stripped: the release archive's folder
-#   deb/usr/                        the components Runtime, Man and Docs,
-#                                   stripped: the Debian package's files
-#                                   (Linux only)
+#   deb/usr/                        the components Man and Docs, and a copy
+#                                   of the archive's executable: the Debian
+#                                   package's files (Linux only)
 #   SHA256SUMS                      the SHA-256 of each executable installed
 #                                   there; packaging refuses an executable
 #                                   that no longer matches it

@@ -10,14 +10,14 @@
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${LAYOUTS}")
-set(prefixes "archive/${ARCHIVE_TOP}")
-set(components_archive/${ARCHIVE_TOP} Runtime Man Archive)
+set(archive "archive/${ARCHIVE_TOP}")
+set(prefixes "${archive}")
+set(components_${archive} Runtime Man Archive)
 if(DEB)
   list(APPEND prefixes deb/usr)
-  set(components_deb/usr Runtime Man Docs)
+  set(components_deb/usr Man Docs)
 endif()
 
-set(sums "")
 foreach(prefix IN LISTS prefixes)
   foreach(component IN LISTS components_${prefix})
     execute_process(
@@ -28,6 +28,16 @@ foreach(prefix IN LISTS prefixes)
       message(FATAL_ERROR "installing the component ${component} in ${LAYOUTS}/${prefix} failed")
     endif()
   endforeach()
+endforeach()
+
+# The executable is installed, and stripped, once: the Debian package's
+# layout holds a copy of the very file the archive's holds.
+set(sums "")
+foreach(prefix IN LISTS prefixes)
+  if(NOT prefix STREQUAL archive)
+    get_filename_component(directory "${LAYOUTS}/${prefix}/${EXECUTABLE}" DIRECTORY)
+    file(COPY "${LAYOUTS}/${archive}/${EXECUTABLE}" DESTINATION "${directory}")
+  endif()
   file(SHA256 "${LAYOUTS}/${prefix}/${EXECUTABLE}" sha256)
   string(APPEND sums "${sha256}  ${prefix}/${EXECUTABLE}\n")
 endforeach()
