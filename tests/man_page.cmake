@@ -1,7 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-# Renders the manual page PAGE with GROFF and fails on any warning, and checks
-# that it shows the program's lines exactly as FIXTURE holds them.
+# Renders the manual page PAGE, which the build makes from SOURCE, with GROFF
+# and fails on any warning, and checks that it shows the program's lines
+# exactly as FIXTURE holds them. Its messages name SOURCE, the file to edit.
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(
@@ -9,7 +10,7 @@ execute_process(
   RESULT_VARIABLE result
   ERROR_VARIABLE warnings)
 if(NOT result EQUAL 0 OR warnings)
-  message(FATAL_ERROR "groff -man -ww -z ${PAGE} (status ${result}):\n${warnings}")
+  message(FATAL_ERROR "${SOURCE}: groff -man -ww -z of the page made from it (status ${result}):\n${warnings}")
 endif()
 
 # In the page the lines stand one per source line in a no-fill block, so the
@@ -18,5 +19,5 @@ file(READ "${FIXTURE}" lines)
 file(READ "${PAGE}" page)
 string(FIND "${page}" "\n${lines}" at)
 if(at EQUAL -1)
-  message(FATAL_ERROR "${PAGE} does not show the five lines as the program prints them:\n${lines}")
+  message(FATAL_ERROR "${SOURCE} does not show the five lines as ${FIXTURE} holds them:\n${lines}")
 endif()

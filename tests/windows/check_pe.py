@@ -137,6 +137,11 @@ def main():
     parser.add_argument("--subsystem")
     parser.add_argument("--exports")
     args = parser.parse_args()
+    needed = {"version-info": ["version", "description", "product", "file_name", "copyright"],
+              "imports": ["exports"], "header-versions": ["os", "subsystem"], "no-build-time": []}[args.check]
+    missing = [f"--{name.replace('_', '-')}" for name in needed if getattr(args, name) is None]
+    if missing:
+        parser.error(f"{args.check} needs {', '.join(missing)}")
     check = {"version-info": version_info, "imports": imports, "header-versions": header_versions,
              "no-build-time": no_build_time}[args.check]
     problems = check(pefile.PE(args.exe), args)
