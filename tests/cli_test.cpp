@@ -32,8 +32,8 @@ using harness::write_error;
 void expect_introduction(const Outcome& outcome) {
   ASSERT_FALSE(outcome.timed_out) << "the program did not end within " << options().timeout_seconds << " s";
   EXPECT_TRUE(outcome.exited && outcome.status == 0) << outcome;
-  EXPECT_EQ(outcome.out, expected_output()) << "what the program printed, and what " << options().expected_path
-                                            << " holds";
+  EXPECT_EQ(outcome.out, expected_output())
+      << "what the program printed, and what " << options().expected_path << " holds";
   EXPECT_EQ(outcome.err, "");
 }
 
