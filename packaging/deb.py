@@ -193,9 +193,12 @@ def make(tree, output_dir, mtime, maintainer):
             out.write(sbom.for_release(tree.sbom, executable, mtime))
 
         # debhelper takes the architecture it packages for from here, and
-        # dpkg-deb the time of its archive members.
+        # dpkg-deb the time of its archive members. Without root, as
+        # dpkg-buildpackage tells it from the control file's
+        # Rules-Requires-Root: files are owned by root in the package only.
         modules_ran = os.path.join(work, "modules-ran")
         environment = dict(os.environ, DEB_HOST_ARCH=tree.debian_arch, SOURCE_DATE_EPOCH=str(mtime),
+                           DEB_RULES_REQUIRES_ROOT="no",
                            PERL5LIB=os.path.dirname(os.path.abspath(__file__)), PERL5OPT="-MModulesRan",
                            INTRO_MODULES_RAN=modules_ran)
         built_using = sbom.built_using(sbom.load(tree.sbom))
