@@ -53,8 +53,7 @@ def code_ran(trees):
             importlib.import_module(name[:-3])
     paths = {path for tree in trees for path in tree.tools}
     paths |= {module.__file__ for module in list(sys.modules.values()) if getattr(module, "__file__", None)}
-    with open("/proc/self/maps", encoding="utf-8") as maps:
-        paths |= {line.split()[5] for line in maps if len(line.split()) == 6 and line.split()[5].startswith("/")}
+    paths |= libraries_mapped()
     paths |= deb.RAN
     paths.add(f"{notices.COMMON_LICENCES}/GPL-3")
     for tree in trees:
@@ -63,6 +62,21 @@ def code_ran(trees):
     own.append(os.path.dirname(HERE))
     return {os.path.realpath(path) for path in paths
             if os.path.isfile(path) and not any(os.path.realpath(path).startswith(top + "/") for top in own)}
+
+
+def libraries_mapped():
+    """The shared libraries this process maps, but those preloaded into it
+    from outside (LD_PRELOAD: libfaketime, under reprotest's time
+    variation), which are no part of the release's making."""
+    preloaded = {os.path.basename(name) for name in re.split(r"[ :]", os.environ.get("LD_PRELOAD", "")) if name}
+    found = set()
+    with open("/proc/self/maps", encoding="utf-8") as maps:
+        for line in maps:
+            fields = line.split()
+            if (len(fields) == 6 and fields[5].startswith("/") and re.search(r"\.so(\.[0-9]+)*$", fields[5])
+                    and os.path.basename(fields[5]) not in preloaded):
+                found.add(fields[5])
+    return found
 
 
 def cmake_modules(tree):
