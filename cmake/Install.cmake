@@ -3,7 +3,7 @@
 # Where `cmake --install` puts each file, by component; the release's
 # layouts (cmake/Layouts.cmake) are made of these components:
 #   Runtime              the executable, in bin/
-#   Man                  the manual page (not on Windows)
+#   Man                  the manual page (not on Windows or WASI)
 #   Docs                 the READMEs and the third-party notices
 #                        (cmake/Notices.cmake), in the doc directory
 #   LicenceAndChangelog  LICENSE and CHANGELOG.md, beside them; a Debian
@@ -31,6 +31,10 @@ if(WIN32)
   set(intro_doc_dir .)
 else()
   set(intro_doc_dir ${CMAKE_INSTALL_DOCDIR})
+endif()
+# A manual page for man, where man is: not on Windows, nor in a WASI
+# runtime's module.
+if(NOT WIN32 AND NOT CMAKE_SYSTEM_NAME STREQUAL "WASI")
   install(FILES "${INTRO_MAN_PAGE}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Man)
 endif()
 install(FILES ${intro_readmes} ${INTRO_NOTICES} DESTINATION ${intro_doc_dir} COMPONENT Docs)

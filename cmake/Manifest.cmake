@@ -15,16 +15,20 @@
 #                  Debian's current glibc and GCC runtime
 #   strict, static whether INTRO_STRICT is on, and the executable is static
 #   source_dir, build_dir
-#   layouts, archive_top
-#                  cmake/Layouts.cmake's layouts, and the archive's folder
+#   layouts, archive_top, archive
+#                  cmake/Layouts.cmake's layouts, the archive's folder, and
+#                  its format (zip or tar.gz)
 #   executable     TARGET's file name
+#   page           the web page its layouts hold (WASI), or empty
 #   description, licence
 #                  what the program is, and its licence as SPDX names it
 #   map, notices, sbom, link_inputs, relink_command, notices_missing
 #                  cmake/Notices.cmake's files and settings, or what is
 #                  missing to make them
-#   compiler       the C++ compiler, with which a test also builds the source
-#                  alone (tests/source_alone.cmake)
+#   compiler, compiler_flags
+#                  the C++ compiler, and the flags that name its target and
+#                  sysroot where the toolchain file sets them, with which a
+#                  test also builds the source alone (tests/source_alone.cmake)
 #   tools          the programs whose output lands in the release files
 #                  (compiler, linker, strip, resource compiler, cmake,
 #                  python), for the release's build information
@@ -77,7 +81,9 @@ function(intro_write_manifest target)
   field(build_dir "${PROJECT_BINARY_DIR}")
   field(layouts "${INTRO_LAYOUTS}")
   field(archive_top "${INTRO_ARCHIVE_TOP}")
+  field(archive "${INTRO_ARCHIVE}")
   field(executable "$<TARGET_FILE_NAME:${target}>")
+  field(page "${INTRO_PAGE}")
   field(map "${INTRO_LINK_MAP}")
   field(notices "${INTRO_NOTICES}")
   field(sbom "${INTRO_SBOM}")
@@ -85,6 +91,15 @@ function(intro_write_manifest target)
   field(relink_command "${INTRO_RELINK_COMMAND}")
   field(notices_missing "${INTRO_NOTICES_MISSING}")
   field(compiler "${CMAKE_CXX_COMPILER}")
+  set(flags "")
+  if(CMAKE_CXX_COMPILER_TARGET)
+    list(APPEND flags "\"--target=${CMAKE_CXX_COMPILER_TARGET}\"")
+  endif()
+  if(CMAKE_SYSROOT)
+    list(APPEND flags "\"--sysroot=${CMAKE_SYSROOT}\"")
+  endif()
+  list(JOIN flags ", " flags)
+  list(APPEND fields "  \"compiler_flags\": [${flags}]")
   set(tools "")
   foreach(tool IN ITEMS "${CMAKE_CXX_COMPILER}" "${CMAKE_LINKER}" "${CMAKE_STRIP}" "${CMAKE_RC_COMPILER}"
                         "${CMAKE_COMMAND}" "${Python3_EXECUTABLE}")

@@ -1,7 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 # intro_platform(NAME [TOOLCHAIN FILE] [RUNNER PROGRAM...] [RUNNER_PATHS DIR...]
-#                [RUNNER_ENV VAR=VALUE...] [RUNNER_PACKAGE PACKAGE]
+#                [RUNNER_ARGS ARG...] [RUNNER_ENV VAR=VALUE...]
+#                [RUNNER_PACKAGE PACKAGE] [ARCHIVE zip|tar.gz]
 #                [PACKAGES PACKAGE...] [DEBIAN_ARCH ARCH] [CURRENT_RUNTIME]
 #                [LINUX_MINIMUM VERSION]
 #                [PE_VERSIONS OS SUBSYSTEM] [WINDOWS_EXPORTS FILE]
@@ -14,8 +15,10 @@
 # cross-built by a native Linux build; the one without is that native build.
 #   RUNNER        the program that runs the platform's executable here (an
 #                 emulator, or Wine), looked for under these names in order,
-#                 also in RUNNER_PATHS; RUNNER_ENV is the environment it needs,
-#                 and RUNNER_PACKAGE the Debian package that installs it
+#                 also in RUNNER_PATHS; RUNNER_ARGS are the words it takes
+#                 before the executable, RUNNER_ENV is the environment it
+#                 needs, and RUNNER_PACKAGE the Debian package that installs it
+#   ARCHIVE       the release archive's format: zip, or tar.gz (the default)
 #   PACKAGES      the other Debian packages that build and check it here
 #   DEBIAN_ARCH   Debian's name for its architecture, where it has a .deb
 #   CURRENT_RUNTIME
@@ -46,7 +49,9 @@ set(INTRO_PLATFORM_FIELDS
     TOOLCHAIN
     RUNNER
     RUNNER_PATHS
+    RUNNER_ARGS
     RUNNER_ENV
+    ARCHIVE
     RUNNER_PACKAGE
     PACKAGES
     DEBIAN_ARCH
@@ -57,8 +62,8 @@ set(INTRO_PLATFORM_FIELDS
     LEAVE_OUT)
 
 function(intro_platform name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "CURRENT_RUNTIME" "TOOLCHAIN;DEBIAN_ARCH;RUNNER_PACKAGE;LINUX_MINIMUM;WINDOWS_EXPORTS"
-                        "RUNNER;RUNNER_PATHS;RUNNER_ENV;PACKAGES;PE_VERSIONS;ALSO_RUN;LEAVE_OUT")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "CURRENT_RUNTIME" "TOOLCHAIN;DEBIAN_ARCH;RUNNER_PACKAGE;LINUX_MINIMUM;WINDOWS_EXPORTS;ARCHIVE"
+                        "RUNNER;RUNNER_PATHS;RUNNER_ARGS;RUNNER_ENV;PACKAGES;PE_VERSIONS;ALSO_RUN;LEAVE_OUT")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "intro_platform(${name}): unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -73,6 +78,11 @@ function(intro_platform name)
   endif()
   if(arg_TOOLCHAIN AND NOT (arg_RUNNER AND arg_RUNNER_PACKAGE))
     message(FATAL_ERROR "intro_platform(${name}): a cross-built platform names the RUNNER of its executable and its RUNNER_PACKAGE")
+  endif()
+  if(NOT arg_ARCHIVE)
+    set(arg_ARCHIVE tar.gz)
+  elseif(NOT arg_ARCHIVE MATCHES "^(zip|tar\\.gz)$")
+    message(FATAL_ERROR "intro_platform(${name}): ARCHIVE is zip or tar.gz")
   endif()
   set_property(GLOBAL APPEND PROPERTY INTRO_PLATFORMS "${name}")
   foreach(field IN LISTS INTRO_PLATFORM_FIELDS)

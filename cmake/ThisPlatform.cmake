@@ -6,6 +6,7 @@
 # tree configured by hand derives it from the system and processor.
 #   INTRO_PLATFORM      the platform
 #   INTRO_DEBIAN_ARCH   Debian's name for its architecture, where it has a .deb
+#   INTRO_ARCHIVE       the release archive's format, zip or tar.gz
 #   INTRO_CURRENT_RUNTIME
 #                       whether it must link Debian's current glibc and GCC
 #                       runtime
@@ -21,3 +22,4 @@ if(NOT INTRO_PLATFORM)
 endif()
 intro_platform_get(${INTRO_PLATFORM} DEBIAN_ARCH INTRO_DEBIAN_ARCH)
 intro_platform_get(${INTRO_PLATFORM} CURRENT_RUNTIME INTRO_CURRENT_RUNTIME)
+intro_platform_get(${INTRO_PLATFORM} ARCHIVE INTRO_ARCHIVE)

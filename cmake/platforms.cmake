@@ -20,6 +20,9 @@ set(under_wine
 set(under_qemu_user
     "Cases/RefusedOutput.IsReportedOnceWithStatusOne/ClosedDescriptor"
     "qemu-user's own files take a closed descriptor's number before the program starts")
+set(under_node
+    "Cases/RefusedOutput.IsReportedOnceWithStatusOne/ClosedDescriptor"
+    "node opens /dev/null on a closed standard descriptor before the module starts, so its writes succeed there")
 
 intro_platform(
   x86_64-linux
@@ -35,6 +38,7 @@ intro_platform(
   RUNNER_PATHS /usr/lib/wine
   RUNNER_PACKAGE wine64
   PACKAGES g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 python3-pefile
+  ARCHIVE zip
   PE_VERSIONS 4.0 5.2
   WINDOWS_EXPORTS tests/windows/exports/windows-xp-x64.txt
   LEAVE_OUT ${under_wine})
@@ -58,6 +62,7 @@ intro_platform(
   RUNNER_ENV WINEARCH=win32 WINESERVER=/usr/lib/wine/wineserver32
   RUNNER_PACKAGE wine32:i386
   PACKAGES g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 python3-pefile
+  ARCHIVE zip
   PE_VERSIONS 4.0 4.0
   WINDOWS_EXPORTS tests/windows/exports/windows-xp.txt
   LEAVE_OUT ${under_wine})
@@ -88,3 +93,17 @@ intro_platform(
   DEBIAN_ARCH riscv64
   LINUX_MINIMUM 4.15
   LEAVE_OUT ${under_qemu_user})
+
+# WebAssembly under WASI (preview 1): the module for any WASI runtime, and
+# the web page the release makes of it. node's WASI runs it here, through
+# the project's runner, with the process's own standard streams. WASI has no
+# signals: a reader that has gone is a write error, as on Windows.
+intro_platform(
+  wasm32-wasi
+  TOOLCHAIN cmake/wasm32-wasi.cmake
+  RUNNER node nodejs
+  RUNNER_ARGS --no-warnings ${CMAKE_CURRENT_LIST_DIR}/../tests/wasi/run-wasi.mjs
+  RUNNER_PACKAGE nodejs
+  PACKAGES clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 chromium
+  ARCHIVE zip
+  LEAVE_OUT ${under_node})

@@ -21,7 +21,8 @@ it names the map, the files to write and what the notices say of the
 executable.
 
 What the link took is every object file it loaded and every archive member
-it pulled in, as the map lists them, but for the build's own objects (those
+it pulled in, as the map lists them (GNU ld's, or LLVM's for wasm-ld),
+but for the build's own objects (those
 named relative to the build tree or inside it) and shared libraries, which
 are not copied into the executable. dpkg says which package installed each
 file. Every source package found must have an entry in COMPONENTS below,
@@ -87,11 +88,29 @@ MINGW = Component(
     ),
 )
 
+LLVM = Component(
+    "LLVM runtime libraries (libc++, libc++abi, compiler-rt's builtins)",
+    "Apache-2.0 WITH LLVM-exception",
+    licences=("Apache-2.0",),
+    more=("The LLVM Exception to the Apache License 2.0, in its Debian copyright file in "
+          "THIRD-PARTY-NOTICES.txt, lets code of these libraries that a compiled program embeds be passed on "
+          "without the License's conditions on notices."),
+)
+WASI_LIBC = Component(
+    "WASI libc, with parts of musl",
+    "CC0-1.0 AND MIT AND BSD-2-Clause",
+    licences=("CC0-1.0", "Apache-2.0"),
+    more=("A few of its files carry other permissive licences (ISC, BSD-3-Clause, Apache-2.0, public "
+          "domain); its Debian copyright file, in THIRD-PARTY-NOTICES.txt, gives each."),
+)
+
 # Keyed by a pattern for the Debian source package's name.
 COMPONENTS = {
     r"glibc": GLIBC,
     r"gcc-\d+": GCC,
     r"mingw-w64": MINGW,
+    r"llvm-toolchain-\d+": LLVM,
+    r"wasi-libc": WASI_LIBC,
     # Debian's cross and MinGW-w64 toolchains rebuild those sources; those
     # for the architectures of Debian's ports (riscv64 among them) under
     # names ending in -ports.
@@ -103,6 +122,8 @@ COMPONENTS = {
 LICENCE_TITLES = {
     "LGPL-2.1": "GNU Lesser General Public License, version 2.1",
     "GPL-3": "GNU General Public License, version 3",
+    "Apache-2.0": "Apache License, version 2.0",
+    "CC0-1.0": "Creative Commons CC0 1.0 Universal",
 }
 
 COMMON_LICENCES = "/usr/share/common-licenses"
@@ -148,8 +169,20 @@ def linked_inputs(map_path, build_dir):
                 path = os.path.normpath(path)
                 if outside(path):
                     taken.setdefault(path, None)
+                continue
+            # LLVM's linker (wasm-ld) names, in a column of each section's
+            # line, the input it took it from: FILE:(SECTION), or
+            # ARCHIVE(MEMBER):(SECTION).
+            found = re.match(r"\s+-?\s*[0-9a-f-]+\s+[0-9a-f]+\s+[0-9a-f]+\s+(/[^:(]*)(?:\(([^)]*)\))?:\(", line)
+            if found:
+                path = os.path.normpath(found.group(1))
+                if outside(path):
+                    if found.group(2) is None:
+                        taken.setdefault(path, None)
+                    else:
+                        taken.setdefault(path, set()).add(found.group(2))
     if not taken:
-        fail(f"{map_path}: no input from outside the build: is this a GNU linker map?")
+        fail(f"{map_path}: no input from outside the build: is this a GNU or LLVM linker map?")
     return taken
 
 
@@ -310,11 +343,14 @@ def write(args):
     licences = []
     for number, source in enumerate(covered, 1):
         component = source["component"]
+        # Once each: packages of one source often install the same file,
+        # as a link or a copy of it.
         copyrights = {}
         for package in source["packages"]:
             path = f"/usr/share/doc/{package['package']}/copyright"
-            copyrights.setdefault(os.path.realpath(path), path)
-        for real, path in sorted(copyrights.items()):
+            with open(path, "rb") as data:
+                copyrights.setdefault(data.read(), (os.path.realpath(path), path))
+        for real, path in sorted(copyrights.values()):
             lines += heading(f"{number}. {component.name}: copyright and licence", "-")
             lines.append("")
             if component.more:

@@ -38,13 +38,8 @@ class Tree:
         self.__dict__.update(fields)
 
     @property
-    def windows(self):
-        return self.system == "Windows"
-
-    @property
     def archive_name(self):
-        suffix = ".zip" if self.windows else ".tar.gz"
-        return f"{self.archive_top}{suffix}"
+        return f"{self.archive_top}.{self.archive}"
 
     @property
     def deb_name(self):

@@ -20,9 +20,10 @@
 
 include("${CMAKE_CURRENT_LIST_DIR}/windows/WindowsChecks.cmake")
 
-# The filter that leaves out the cases that mean nothing on SYSTEM.
+# The filter that leaves out the cases that mean nothing on SYSTEM: where
+# there are no signals, a reader that has gone is a write error.
 function(intro_system_leave_out system out)
-  if(system STREQUAL "Windows")
+  if(system MATCHES "^(Windows|WASI)$")
     set(${out} StandardOutput.ReaderGoneEndsTheProgramBySigpipe PARENT_SCOPE)
   else()
     set(${out} StandardOutput.ReaderGoneIsReportedWithStatusOne PARENT_SCOPE)
@@ -53,6 +54,27 @@ function(intro_add_current_runtime_test platform sbom)
   endif()
 endfunction()
 
+# PLATFORM.page: the web page the WASI build tree BUILD_DIR made of its
+# module, opened in Debian's Chromium by puppeteer-core (which
+# .ci/install-page-driver installs in build/page-driver) under node, the
+# first word of RUNNER.
+function(intro_add_page_test platform build_dir runner)
+  find_program(INTRO_CHROMIUM chromium)
+  set(driver "${PROJECT_SOURCE_DIR}/build/page-driver")
+  if(NOT INTRO_CHROMIUM)
+    intro_missing("the web page's test" "chromium not found (Debian: chromium)")
+    return()
+  elseif(NOT EXISTS "${driver}/node_modules/puppeteer-core")
+    intro_missing("the web page's test" "puppeteer-core not found (npm: run .ci/install-page-driver)")
+    return()
+  endif()
+  list(GET runner 0 node)
+  add_test(NAME ${platform}.page COMMAND "${node}" "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/page/page_test.cjs" "${driver}"
+                                         "${INTRO_CHROMIUM}" "${build_dir}/layouts/page/${PROJECT_NAME}-${PROJECT_VERSION}.html"
+                                         "${lf_fixture}" "${CMAKE_CURRENT_BINARY_DIR}/page-screenshots")
+  set_tests_properties(${platform}.page PROPERTIES LABELS ${platform} TIMEOUT 120)
+endfunction()
+
 function(intro_add_platform_tests platform)
   set(target intro-${platform})
   foreach(property SYSTEM BUILD_DIR EXECUTABLE RUNNER ALSO_RUN)
@@ -76,8 +98,9 @@ function(intro_add_platform_tests platform)
     intro_add_current_runtime_test(${platform} "${BUILD_DIR}/intro.cdx.json")
   endif()
 
-  # The source alone with the platform's compiler; a Windows .exe built so
-  # must take the C++ runtime in, to start where MinGW is not installed.
+  # The source alone with the platform's compiler (and the target and
+  # sysroot its manifest gives); a Windows .exe built so must take the C++
+  # runtime in, to start where MinGW is not installed.
   set(flags "")
   if(SYSTEM STREQUAL "Windows")
     set(flags -static)
@@ -92,7 +115,11 @@ function(intro_add_platform_tests platform)
     set(fixture "${crlf_fixture}")
   else()
     set(fixture "${lf_fixture}")
+  endif()
+  if(SYSTEM STREQUAL "Linux")
     intro_add_abi_tag_test(${platform} "${EXECUTABLE}")
+  elseif(SYSTEM STREQUAL "WASI")
+    intro_add_page_test(${platform} "${BUILD_DIR}" "${RUNNER}")
   endif()
   intro_system_leave_out("${SYSTEM}" leave_out)
   intro_platform_get(${platform} LEAVE_OUT pairs)

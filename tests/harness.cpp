@@ -291,9 +291,14 @@ std::string line_end() {
   return all.size() >= 2 && all.compare(all.size() - 2, 2, "\r\n") == 0 ? "\r\n" : "\n";
 }
 
+// The executable's name without the suffix its platform gives it (intro.exe,
+// intro.wasm): the program names itself intro everywhere.
 std::string program_name() {
   std::string name = options().program.substr(options().program.find_last_of('/') + 1);
-  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0) name.resize(name.size() - 4);
+  for (const std::string& suffix : {std::string(".exe"), std::string(".wasm")}) {
+    const std::size_t at = name.size() - suffix.size();
+    if (name.size() > suffix.size() && name.compare(at, suffix.size(), suffix) == 0) name.resize(at);
+  }
   return name;
 }
 

@@ -6,11 +6,13 @@
 #
 #   COMPILER [-std=STANDARD] -Wall -Wextra -pedantic -Werror -O2 [FLAGS] -o OUT SOURCE
 #
-# A standard counts as unknown only when the compiler refuses its flag for an
-# empty file; it is then said and passed over. Where FIXTURE is given, each
+# A standard counts as unknown only when the compiler refuses its flag for a
+# file that only includes the standard headers; it is then said and passed
+# over. Where FIXTURE is given, each
 # executable is also run and must print exactly FIXTURE.
 # COMPILER may instead be the one a build tree's manifest names
-# (MANIFEST=FILE, cmake/Manifest.cmake), as for a cross-built platform.
+# (MANIFEST=FILE, cmake/Manifest.cmake), as for a cross-built platform, with
+# the flags it names for the target and sysroot (compiler_flags).
 #
 # Usage: cmake -DCOMPILER=PROGRAM|-DMANIFEST=FILE -DSOURCE=FILE -DWORK_DIR=DIR
 #              [-DFLAGS=FLAG;...] [-DFIXTURE=FILE] -P source_alone.cmake
@@ -19,13 +21,26 @@ cmake_minimum_required(VERSION 3.25)
 if(MANIFEST)
   file(READ "${MANIFEST}" manifest)
   string(JSON COMPILER GET "${manifest}" compiler)
+  string(JSON count LENGTH "${manifest}" compiler_flags)
+  set(named "")
+  if(count GREATER 0)
+    math(EXPR last "${count} - 1")
+    foreach(index RANGE ${last})
+      string(JSON flag GET "${manifest}" compiler_flags ${index})
+      list(APPEND named "${flag}")
+    endforeach()
+  endif()
+  list(PREPEND FLAGS ${named})
 endif()
 if(NOT COMPILER)
   message(FATAL_ERROR "no compiler given")
 endif()
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
-file(WRITE "${WORK_DIR}/empty.cpp" "")
+# What the standard must give, whatever the source: the standard library's
+# headers it includes. A platform's library may not build in an old
+# standard (wasi-libc's errno needs C++11's thread_local).
+file(WRITE "${WORK_DIR}/empty.cpp" "#include <cerrno>\n#include <iostream>\n")
 if(FIXTURE)
   file(READ "${FIXTURE}" expected)
 endif()
@@ -38,7 +53,7 @@ foreach(names IN LISTS standards)
   set(flag "")
   if(NOT names STREQUAL "default")
     foreach(name IN LISTS names)
-      execute_process(COMMAND "${COMPILER}" "-std=${name}" -fsyntax-only "${WORK_DIR}/empty.cpp"
+      execute_process(COMMAND "${COMPILER}" "-std=${name}" ${FLAGS} -fsyntax-only "${WORK_DIR}/empty.cpp"
                       RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
       if(status EQUAL 0)
         set(flag "-std=${name}")
@@ -46,7 +61,7 @@ foreach(names IN LISTS standards)
       endif()
     endforeach()
     if(NOT flag)
-      message(STATUS "${COMPILER} knows no ${names}: passed over")
+      message(STATUS "${COMPILER} and its library know no ${names}: passed over")
       continue()
     endif()
   endif()
