@@ -8,11 +8,14 @@
 #   deb/usr/                        the components Man and Docs, and a copy
 #                                   of the archive's executable: the Debian
 #                                   package's files (Linux only)
+#   page/NAME-VERSION.html          the web page of the module installed
+#                                   (packaging/page.py; WASI only)
 #   SHA256SUMS                      the SHA-256 of each executable installed
-#                                   there; packaging refuses an executable
-#                                   that no longer matches it
+#                                   there, and of the page; packaging
+#                                   refuses one that no longer matches it
 # Sets INTRO_LAYOUTS, INTRO_ARCHIVE_TOP (the archive's folder, in
-# INTRO_LAYOUTS/archive) and INTRO_INSTALLED (the executable there).
+# INTRO_LAYOUTS/archive), INTRO_INSTALLED (the executable there) and
+# INTRO_PAGE (the page, or nothing).
 
 set(INTRO_LAYOUTS "${PROJECT_BINARY_DIR}/layouts")
 set(INTRO_ARCHIVE_TOP "${PROJECT_NAME}-${PROJECT_VERSION}-${INTRO_PLATFORM}")
@@ -22,14 +25,25 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
 else()
   set(deb OFF)
 endif()
+set(INTRO_PAGE "")
+set(page_args "")
+if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
+  if(NOT Python3_Interpreter_FOUND)
+    intro_missing("the web page" "python3 not found (Debian: python3)")
+  else()
+    set(INTRO_PAGE "${INTRO_LAYOUTS}/page/${PROJECT_NAME}-${PROJECT_VERSION}.html")
+    set(page_args "-DPAGE=${INTRO_PAGE}" "-DPYTHON=${Python3_EXECUTABLE}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  endif()
+endif()
 set(script "${CMAKE_CURRENT_LIST_DIR}/install-layouts.cmake")
 add_custom_command(
   OUTPUT "${INTRO_LAYOUTS}/SHA256SUMS"
   COMMAND ${CMAKE_COMMAND} "-DBUILD_DIR=${PROJECT_BINARY_DIR}" "-DLAYOUTS=${INTRO_LAYOUTS}"
           "-DARCHIVE_TOP=${INTRO_ARCHIVE_TOP}" "-DEXECUTABLE=${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:intro>"
-          "-DDEB=${deb}" -P "${script}"
+          "-DDEB=${deb}" ${page_args} -P "${script}"
   DEPENDS intro "${PROJECT_BINARY_DIR}/cmake_install.cmake" "${script}" ${intro_readmes}
-          ${intro_licence_and_changelog} "${INTRO_MAN_PAGE}"
+          ${intro_licence_and_changelog} "${INTRO_MAN_PAGE}" "${PROJECT_SOURCE_DIR}/packaging/page.html"
+          "${PROJECT_SOURCE_DIR}/packaging/page.py"
   COMMENT "Installing intro in the release's layouts"
   VERBATIM)
 add_custom_target(intro_layouts ALL DEPENDS "${INTRO_LAYOUTS}/SHA256SUMS")

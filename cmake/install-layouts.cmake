@@ -5,8 +5,13 @@
 # each executable installed (EXECUTABLE, relative to each layout's prefix)
 # in LAYOUTS/SHA256SUMS.
 #
+# Where PAGE is given, SOURCE_DIR/packaging/page.py, run by PYTHON, writes
+# there the web page of the module installed, and its SHA-256 is recorded
+# too.
+#
 # Usage: cmake -DBUILD_DIR=DIR -DLAYOUTS=DIR -DARCHIVE_TOP=NAME
-#              -DEXECUTABLE=bin/intro -DDEB=ON|OFF -P install-layouts.cmake
+#              -DEXECUTABLE=bin/intro -DDEB=ON|OFF
+#              [-DPAGE=FILE -DPYTHON=PROGRAM -DSOURCE_DIR=DIR] -P install-layouts.cmake
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${LAYOUTS}")
@@ -41,4 +46,16 @@ foreach(prefix IN LISTS prefixes)
   file(SHA256 "${LAYOUTS}/${prefix}/${EXECUTABLE}" sha256)
   string(APPEND sums "${sha256}  ${prefix}/${EXECUTABLE}\n")
 endforeach()
+if(PAGE)
+  get_filename_component(directory "${PAGE}" DIRECTORY)
+  file(MAKE_DIRECTORY "${directory}")
+  execute_process(COMMAND "${PYTHON}" "${SOURCE_DIR}/packaging/page.py" write "${BUILD_DIR}/intro-manifest.json"
+                          "${LAYOUTS}/${archive}/${EXECUTABLE}" --output "${PAGE}" RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "writing the web page ${PAGE} failed")
+  endif()
+  file(SHA256 "${PAGE}" sha256)
+  file(RELATIVE_PATH name "${LAYOUTS}" "${PAGE}")
+  string(APPEND sums "${sha256}  ${name}\n")
+endif()
 file(WRITE "${LAYOUTS}/SHA256SUMS" "${sums}")

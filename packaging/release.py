@@ -17,7 +17,10 @@ targets `deb` and `release` run it; nothing else packages.
                                       the man page, the documents and the
                                       bill of materials
         NAME-VERSION-PLATFORM.zip     for each Windows tree: the same, but
-                                      the page, with CR LF line ends
+                                      the page, with CR LF line ends; for
+                                      the WASI tree, the same but the page
+        NAME-VERSION.html             the web page of the WASI tree's
+                                      module (page.py)
         NAME_VERSION_ARCH.deb         for each tree with a Debian
                                       architecture: its Debian package
         NAME-VERSION-PLATFORM.cdx.json,
@@ -168,6 +171,9 @@ def release(args):
         for name in beside:
             with open(os.path.join(output, sbom.file_name(name)), "w", encoding="utf-8", newline="\n") as out:
                 out.write(bill)
+        if tree.page:
+            # The page its tests opened, which check_layouts() found unchanged.
+            shutil.copyfile(tree.page, os.path.join(output, os.path.basename(tree.page)))
 
     top = os.path.join(stage, f"{native.name}-{native.version}")
     source.copy(native.source_dir, source_files(native, from_git), top)

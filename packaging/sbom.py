@@ -140,15 +140,16 @@ def load(path):
         return json.load(text)
 
 
-def for_release(path, executable, epoch):
+def for_release(path, executable, epoch=None):
     """The text of the document at path for the executable a release packs
-    (its hash in place of the linked one's), dated by epoch, with a serial
-    number made of the rest of its content."""
+    (its hash in place of the linked one's), dated by epoch where it is
+    given, with a serial number made of the rest of its content."""
     doc = load(path)
     doc.pop("serialNumber", None)
     doc["metadata"]["component"]["hashes"] = [{"alg": "SHA-256", "content": sha256(executable)}]
-    stamp = datetime.datetime.fromtimestamp(epoch, datetime.timezone.utc)
-    doc["metadata"] = {"timestamp": stamp.strftime("%Y-%m-%dT%H:%M:%SZ"), **doc["metadata"]}
+    if epoch is not None:
+        stamp = datetime.datetime.fromtimestamp(epoch, datetime.timezone.utc)
+        doc["metadata"] = {"timestamp": stamp.strftime("%Y-%m-%dT%H:%M:%SZ"), **doc["metadata"]}
     serial = uuid.uuid5(SERIAL_NAMESPACE, hashlib.sha256(dumps(doc).encode()).hexdigest())
     ordered = {"bomFormat": doc.pop("bomFormat"), "specVersion": doc.pop("specVersion"),
                "serialNumber": f"urn:uuid:{serial}", **doc}
