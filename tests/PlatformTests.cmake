@@ -56,11 +56,11 @@ endfunction()
 
 # PLATFORM.page: the web page the WASI build tree BUILD_DIR made of its
 # module, opened in Debian's Chromium by puppeteer-core (which
-# .ci/install-page-driver installs in build/page-driver) under node, the
+# .ci/install-page-driver installs in INTRO_PAGE_DRIVER) under node, the
 # first word of RUNNER.
 function(intro_add_page_test platform build_dir runner)
   find_program(INTRO_CHROMIUM chromium)
-  set(driver "${PROJECT_SOURCE_DIR}/build/page-driver")
+  set(driver "${INTRO_PAGE_DRIVER}")
   if(NOT INTRO_CHROMIUM)
     intro_missing("the web page's test" "chromium not found (Debian: chromium)")
     return()
