@@ -50,9 +50,13 @@ async function shown(browser, file) {
 }
 
 async function main() {
+  // As in the page's test: Chromium's files in a home folder of its own.
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), "intro-bench-home-"));
   const browser = await puppeteer.launch({
     executablePath: "/usr/bin/chromium",
     headless: true,
+    userDataDir: path.join(home, "profile"),
+    env: { ...process.env, HOME: home, XDG_CONFIG_HOME: path.join(home, "config"), XDG_CACHE_HOME: path.join(home, "cache") },
     args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
       "--disable-component-update", "--disable-sync"].concat(process.getuid?.() === 0 ? ["--no-sandbox"] : []),
   });
@@ -65,6 +69,7 @@ async function main() {
     }
   } finally {
     await browser.close();
+    fs.rmSync(home, { recursive: true, force: true });
   }
   const bytes = fs.readFileSync(pagePath);
   const page = median(times.page), plain = median(times.plain);

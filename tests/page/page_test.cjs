@@ -13,6 +13,7 @@
 "use strict";
 const fs = require("node:fs");
 const http = require("node:http");
+const os = require("node:os");
 const path = require("node:path");
 const { pathToFileURL } = require("node:url");
 
@@ -57,9 +58,15 @@ async function shows(url, where, browser) {
 
 async function main() {
   fs.mkdirSync(screenshots, { recursive: true });
+  // Chromium writes its profile, crash settings and dconf's cache under the
+  // home folder: a folder of its own, removed after, keeps them out of the
+  // user's and out of the source tree.
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), "intro-page-test-"));
   const browser = await puppeteer.launch({
     executablePath: browserPath,
     headless: true,
+    userDataDir: path.join(home, "profile"),
+    env: { ...process.env, HOME: home, XDG_CONFIG_HOME: path.join(home, "config"), XDG_CACHE_HOME: path.join(home, "cache") },
     // Chromium's own connections would only be refused: the page needs none.
     args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
       "--disable-component-update", "--disable-sync"].concat(process.getuid?.() === 0 ? ["--no-sandbox"] : []),
@@ -96,6 +103,7 @@ async function main() {
   } finally {
     server.close();
     await browser.close();
+    fs.rmSync(home, { recursive: true, force: true });
   }
   for (const problem of problems) console.error(`${pagePath}: ${problem}`);
   if (problems.length === 0) console.log(`${pagePath}: shows the introduction and exit status 0 in ${browserPath}`);
