@@ -50,20 +50,13 @@ def layout_members(*extra):
             (f"{TOP}/bin/intro", tarfile.REGTYPE, 0o755, b"\x7fELF")] + list(extra)
 
 
-def zip_with_link(path):
+def zip_with(path, name, mode, data):
+    """A zip of one member, name, of the Unix mode and type mode."""
     with zipfile.ZipFile(path, "w") as archive:
-        info = zipfile.ZipInfo("intro-1.1.0-x86_64-windows/passwd")
+        info = zipfile.ZipInfo(name)
         info.create_system = 3
-        info.external_attr = (0o120777) << 16
-        archive.writestr(info, "/etc/passwd")
-
-
-def zip_with_parent(path):
-    with zipfile.ZipFile(path, "w") as archive:
-        info = zipfile.ZipInfo("intro-1.1.0-x86_64-windows/../../evil.bat")
-        info.create_system = 3
-        info.external_attr = (0o100644) << 16
-        archive.writestr(info, "echo owned\r\n")
+        info.external_attr = mode << 16
+        archive.writestr(info, data)
 
 
 BUILDINFO = {
@@ -143,13 +136,13 @@ def device_member(work):
 
 def zip_symlink(work):
     path = os.path.join(work, "intro-1.1.0-x86_64-windows.zip")
-    zip_with_link(path)
+    zip_with(path, "intro-1.1.0-x86_64-windows/passwd", 0o120777, "/etc/passwd")
     return verify.listing_problems(path)
 
 
 def zip_parent(work):
     path = os.path.join(work, "intro-1.1.0-x86_64-windows.zip")
-    zip_with_parent(path)
+    zip_with(path, "intro-1.1.0-x86_64-windows/../../evil.bat", 0o100644, "echo owned\r\n")
     return verify.listing_problems(path)
 
 
