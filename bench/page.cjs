@@ -9,7 +9,8 @@
 // nothing.
 //
 // Usage: node bench/page.cjs PAGE [LOADS]   (default 20; needs
-//        .ci/install-page-driver and Debian's chromium)
+//        .ci/install-page-driver, or INTRO_PAGE_DRIVER, and Debian's
+//        chromium)
 "use strict";
 const fs = require("node:fs");
 const os = require("node:os");
@@ -18,7 +19,13 @@ const zlib = require("node:zlib");
 const { pathToFileURL } = require("node:url");
 
 const root = path.resolve(__dirname, "..");
-const puppeteer = require(path.join(root, "build", "page-driver", "node_modules", "puppeteer-core"));
+// Where the page's test finds it too (cmake/Settings.cmake).
+const driver = process.env.INTRO_PAGE_DRIVER || path.join(root, "build", "page-driver");
+if (!fs.existsSync(path.join(driver, "node_modules", "puppeteer-core"))) {
+  console.error(`bench/page.cjs: puppeteer-core is not in ${driver}: run .ci/install-page-driver`);
+  process.exit(1);
+}
+const puppeteer = require(path.join(driver, "node_modules", "puppeteer-core"));
 const [pagePath, loadsArgument] = process.argv.slice(2);
 const loads = Number(loadsArgument || 20);
 if (!pagePath || !(loads >= 1)) {
