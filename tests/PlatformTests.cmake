@@ -111,8 +111,13 @@ function(intro_add_platform_tests platform)
                    "${source_alone}")
   set_tests_properties(${platform}.source-alone PROPERTIES LABELS ${platform})
 
+  set(retry "")
   if(SYSTEM STREQUAL "Windows")
     set(fixture "${crlf_fixture}")
+    # Wine, starting under load, now and then ends a run with status 1
+    # before the program has written anything, which the program itself
+    # never does: such a run is made once more (tests/harness.hpp).
+    set(retry --retry-silent-exit)
   else()
     set(fixture "${lf_fixture}")
   endif()
@@ -151,7 +156,7 @@ function(intro_add_platform_tests platform)
       TEST_PREFIX "${run}"
       NO_PRETTY_VALUES
       TEST_FILTER "-${leave_out}"
-      EXTRA_ARGS "--program=${EXECUTABLE}" "--expected=${fixture}" --timeout=120 ${words_${run}}
+      EXTRA_ARGS "--program=${EXECUTABLE}" "--expected=${fixture}" --timeout=120 ${retry} ${words_${run}}
       PROPERTIES ${properties})
   endforeach()
 endfunction()

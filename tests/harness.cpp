@@ -330,7 +330,9 @@ std::vector<std::string> environment_for(const Wiring& wiring) {
   return words;
 }
 
-Outcome run(const Wiring& wiring) {
+namespace {
+
+Outcome run_once(const Wiring& wiring) {
   Streams streams;
   wire_input(wiring.input, streams);
   wire_output(wiring.output, streams);
@@ -357,6 +359,18 @@ Outcome run(const Wiring& wiring) {
   streams.child_out.reset();
   streams.child_err.reset();
   return collect(pid, streams);
+}
+
+}  // namespace
+
+Outcome run(const Wiring& wiring) {
+  Outcome outcome = run_once(wiring);
+  if (options().retry_silent_exit && !outcome.timed_out && outcome.exited && outcome.status == 1 &&
+      outcome.out.empty() && outcome.err.empty()) {
+    std::cerr << "harness: the run ended with status 1 before anything was written: running it once more\n";
+    outcome = run_once(wiring);
+  }
+  return outcome;
 }
 
 }  // namespace harness
@@ -400,13 +414,18 @@ int main(int argc, char** argv) {
       opt.timeout_seconds = std::stoi(timeout);
       continue;
     }
+    if (arg == "--retry-silent-exit") {
+      opt.retry_silent_exit = true;
+      continue;
+    }
     std::cerr << argv[0] << ": unknown argument: " << arg << '\n';
     return 2;
   }
   const bool listing = testing::GTEST_FLAG(list_tests);
   if (!listing && (opt.program.empty() || opt.expected_path.empty())) {
     std::cerr << "usage: " << argv[0]
-              << " --program=PATH --expected=FIXTURE [--launcher=WORD]... [--timeout=SECONDS]\n";
+              << " --program=PATH --expected=FIXTURE [--launcher=WORD]... [--timeout=SECONDS] "
+                 "[--retry-silent-exit]\n";
     return 2;
   }
   return RUN_ALL_TESTS();

@@ -30,6 +30,10 @@ struct Options {
   std::vector<std::string> launcher;  // empty: run the program directly
   std::string expected_path;
   int timeout_seconds = 10;
+  // Run again, once, a run that ended with status 1 having written nothing
+  // at all: the program never does so while its standard error works (it
+  // says why it failed), but Wine, starting under load, now and then does.
+  bool retry_silent_exit = false;
 };
 
 const Options& options();
