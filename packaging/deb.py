@@ -133,33 +133,23 @@ def check_can_make(tree, maintainer):
         fail(f"INTRO_MAINTAINER: {error}")
 
 
-def listing_of(root, prefix=""):
-    """{(name, kind, mode)} of root and all below it, named relative to
-    root, after prefix."""
-    found = set()
-    for directory, _, files in os.walk(root):
-        for path in [directory] + [os.path.join(directory, name) for name in files]:
-            kind = "dir" if os.path.isdir(path) else "file"
-            found.add((prefix + os.path.relpath(path, root), kind, os.lstat(path).st_mode & 0o7777))
-    return found
-
-
 def packed_as_staged(deb, root, executable):
     """Stops unless the package deb holds exactly the package build folder
     root, with root/DEBIAN as its control part, and the executable the
     tests ran."""
-    held = {(member.name[:7] + os.path.normpath(member.name[7:]) if member.name.startswith("DEBIAN:")
-             else os.path.normpath(member.name), member.kind, member.mode) for member in verify.listing(deb)}
+    def mode_of(path, _):
+        return os.lstat(path).st_mode & 0o7777
+
     control = os.path.join(root, "DEBIAN")
-    expected = {entry for entry in listing_of(root) if entry[0].split("/")[0] != "DEBIAN"}
-    expected |= listing_of(control, "DEBIAN:")
-    problems = verify.listing_problems(deb)
-    problems += [f"holds {name} ({kind}, {mode:o}), which it was not made of" for name, kind, mode in sorted(held - expected)]
-    problems += [f"lacks {name} ({kind}, {mode:o}), which it was made of" for name, kind, mode in sorted(expected - held)]
+    data = verify.folder_members(root, root, mode_of)
+    expected = {entry for entry in data if entry[0].split("/")[0] != "DEBIAN"}
+    expected |= {("DEBIAN:" + name, kind, mode)
+                 for name, kind, mode in verify.folder_members(control, control, mode_of)}
+    problems = verify.unlike_layout(deb, expected)
     if not problems and verify.deb_member_sha256(deb, f"usr/bin/{os.path.basename(executable)}") != sha256(executable):
-        problems.append("does not hold the executable that the tests ran")
+        problems.append(f"{os.path.basename(deb)} does not hold the executable that the tests ran")
     if problems:
-        fail(f"{os.path.basename(deb)} " + "; ".join(problems))
+        fail("; ".join(problems))
 
 
 def make(tree, output_dir, mtime, maintainer):

@@ -94,18 +94,8 @@ def packed_as_staged(packed, staged):
     """Stops unless the archive packed holds exactly the folder staged (the
     tested layout and the bill of materials), each member with its type and
     mode, and nothing unsafe."""
-    problems = verify.listing_problems(packed)
     top = os.path.dirname(os.path.normpath(staged))
-    expected = set()
-    for directory, _, files in os.walk(staged):
-        for name in [directory] + [os.path.join(directory, file) for file in files]:
-            is_dir = os.path.isdir(name)
-            expected.add((os.path.relpath(name, top), "dir" if is_dir else "file", archive.mode_of(name, is_dir)))
-    held = {(member.name.rstrip("/"), member.kind, member.mode) for member in verify.listing(packed)}
-    problems += [f"{os.path.basename(packed)} holds {name} ({kind}, {mode:o}), which its layout does not"
-                 for name, kind, mode in sorted(held - expected)]
-    problems += [f"{os.path.basename(packed)} lacks {name} ({kind}, {mode:o}) of its layout"
-                 for name, kind, mode in sorted(expected - held)]
+    problems = verify.unlike_layout(packed, verify.folder_members(staged, top, archive.mode_of))
     if problems:
         fail("; ".join(problems))
 

@@ -150,6 +150,37 @@ def listing(path):
     raise ValueError("is not a .tar.gz, .zip or .deb")
 
 
+def folder_members(root, top, mode_of):
+    """{(name, kind, mode)} of the folder root and all below it, as a
+    release file's listing gives its members: named relative to top, with
+    the mode mode_of(path, is_dir) gives."""
+    found = set()
+    for directory, _, files in os.walk(root):
+        for path in [directory] + [os.path.join(directory, name) for name in files]:
+            is_dir = os.path.isdir(path)
+            found.add((os.path.relpath(path, top), "dir" if is_dir else "file", mode_of(path, is_dir)))
+    return found
+
+
+def unlike_layout(path, expected):
+    """What is wrong with the members of the release file at path
+    (listing_problems()), and how they differ from those of the layout it
+    was packed from, expected, {(name, kind, mode)} as folder_members()
+    gives them; a package's control members are named DEBIAN:NAME."""
+    file = os.path.basename(path)
+    problems = listing_problems(path)
+    held = set()
+    for member in listing(path):
+        control = member.name.startswith("DEBIAN:")
+        name = os.path.normpath(member.name.removeprefix("DEBIAN:"))
+        held.add(("DEBIAN:" + name if control else name, member.kind, member.mode))
+    problems += [f"{file} holds {name} ({kind}, {mode:o}), which its layout does not"
+                 for name, kind, mode in sorted(held - expected)]
+    problems += [f"{file} lacks {name} ({kind}, {mode:o}) of its layout"
+                 for name, kind, mode in sorted(expected - held)]
+    return problems
+
+
 def name_problem(name, top):
     """Why a member's name is unsafe, or None: it must be relative, without
     "..", and inside top, the folder the file's members all live in."""
