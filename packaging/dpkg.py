@@ -41,10 +41,6 @@ def owners(paths):
     return {path: next((by_name[name] for name in found if name in by_name), None) for path, found in names.items()}
 
 
-def owner(path):
-    return owners([path])[path]
-
-
 def package_info(package):
     """What dpkg knows of an installed package, or None."""
     fields = ["${binary:Package}", "${Version}", "${Architecture}", "${source:Package}", "${source:Version}",
@@ -63,12 +59,6 @@ def package_info(package):
         "source_version": source_version,
         "built_using": dict(re.findall(r"([a-z0-9][a-z0-9.+-]*) \(= ([^)]+)\)", built_using)),
     }
-
-
-def installed_version(package):
-    """The version of package installed here, or None."""
-    status, out = query("--show", "--showformat=${Version}", package)
-    return out if status == 0 and out else None
 
 
 def older(version, than):

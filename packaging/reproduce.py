@@ -49,7 +49,8 @@ def compare_packages(recorded):
     """Says which installed packages differ from those recorded."""
     differing = 0
     for package, version in recorded.items():
-        here = dpkg.installed_version(package)
+        info = dpkg.package_info(package)
+        here = info and info["version"]
         if here != version:
             differing += 1
             say(f"{package} is {'not installed' if here is None else here} here; the release was made with "
