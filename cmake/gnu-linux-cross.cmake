@@ -28,17 +28,12 @@ if(intro_gnu_multiarch)
   execute_process(COMMAND "${INTRO_CROSS_CXX}" -dumpversion OUTPUT_VARIABLE gcc_major OUTPUT_STRIP_TRAILING_WHITESPACE)
   set(multiarch_libdir "/usr/lib/${intro_gnu_triplet}")
   set(multiarch_gcc_dir "/usr/lib/gcc/${intro_gnu_triplet}/${gcc_major}")
-  foreach(needed IN ITEMS "${multiarch_libdir}/libc.a:libc6-dev" "${multiarch_gcc_dir}/libstdc++.a:libstdc++-${gcc_major}-dev")
-    string(REPLACE ":" ";" needed "${needed}")
-    list(GET needed 0 file)
-    list(GET needed 1 package)
-    if(NOT EXISTS "${file}")
-      message(
-        FATAL_ERROR
-          "${package}:${intro_gnu_multiarch} not found (Debian: ${package}:${intro_gnu_multiarch}, after dpkg --add-architecture ${intro_gnu_multiarch})"
-      )
-    endif()
-  endforeach()
+  include("${CMAKE_CURRENT_LIST_DIR}/toolchain-needs.cmake")
+  set(libc "libc6-dev:${intro_gnu_multiarch}")
+  set(libstdcxx "libstdc++-${gcc_major}-dev:${intro_gnu_multiarch}")
+  set(after "after dpkg --add-architecture ${intro_gnu_multiarch}")
+  intro_toolchain_needs("${multiarch_libdir}/libc.a" "${libc}, ${after}" "${libc}")
+  intro_toolchain_needs("${multiarch_gcc_dir}/libstdc++.a" "${libstdcxx}, ${after}" "${libstdcxx}")
   # -B for the start files (crt1.o, crti.o and crtn.o; crtbeginT.o and
   # crtend.o); -L, searched before the cross compiler's own directories,
   # for libc.a and its kin, libstdc++.a, libgcc.a and libgcc_eh.a.
