@@ -17,6 +17,7 @@ const os = require("node:os");
 const path = require("node:path");
 const zlib = require("node:zlib");
 const { pathToFileURL } = require("node:url");
+const { launch } = require("../tests/page/chromium.cjs");
 
 const root = path.resolve(__dirname, "..");
 // Where the page's test finds it too (cmake/Settings.cmake).
@@ -25,7 +26,6 @@ if (!fs.existsSync(path.join(driver, "node_modules", "puppeteer-core"))) {
   console.error(`bench/page.cjs: puppeteer-core is not in ${driver}: run .ci/install-page-driver`);
   process.exit(1);
 }
-const puppeteer = require(path.join(driver, "node_modules", "puppeteer-core"));
 const [pagePath, loadsArgument] = process.argv.slice(2);
 const loads = Number(loadsArgument || 20);
 if (!pagePath || !(loads >= 1)) {
@@ -57,16 +57,7 @@ async function shown(browser, file) {
 }
 
 async function main() {
-  // As in the page's test: Chromium's files in a home folder of its own.
-  const home = fs.mkdtempSync(path.join(os.tmpdir(), "intro-bench-home-"));
-  const browser = await puppeteer.launch({
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    userDataDir: path.join(home, "profile"),
-    env: { ...process.env, HOME: home, XDG_CONFIG_HOME: path.join(home, "config"), XDG_CACHE_HOME: path.join(home, "cache") },
-    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync"].concat(process.getuid?.() === 0 ? ["--no-sandbox"] : []),
-  });
+  const { browser, close } = await launch(driver, "/usr/bin/chromium");
   const times = { page: [], plain: [] };
   try {
     await shown(browser, pagePath);  // once unmeasured, as a warm-up of the browser
@@ -75,8 +66,7 @@ async function main() {
       times.plain.push(await shown(browser, plainPath));
     }
   } finally {
-    await browser.close();
-    fs.rmSync(home, { recursive: true, force: true });
+    await close();
   }
   const bytes = fs.readFileSync(pagePath);
   const page = median(times.page), plain = median(times.plain);

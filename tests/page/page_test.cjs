@@ -13,12 +13,11 @@
 "use strict";
 const fs = require("node:fs");
 const http = require("node:http");
-const os = require("node:os");
 const path = require("node:path");
 const { pathToFileURL } = require("node:url");
+const { launch } = require("./chromium.cjs");
 
 const [driver, browserPath, pagePath, fixturePath, screenshots] = process.argv.slice(2);
-const puppeteer = require(path.resolve(driver, "node_modules", "puppeteer-core"));
 const fixture = fs.readFileSync(fixturePath, "utf8");
 const problems = [];
 const check = (ok, what) => ok || problems.push(what);
@@ -58,19 +57,7 @@ async function shows(url, where, browser) {
 
 async function main() {
   fs.mkdirSync(screenshots, { recursive: true });
-  // Chromium writes its profile, crash settings and dconf's cache under the
-  // home folder: a folder of its own, removed after, keeps them out of the
-  // user's and out of the source tree.
-  const home = fs.mkdtempSync(path.join(os.tmpdir(), "intro-page-test-"));
-  const browser = await puppeteer.launch({
-    executablePath: browserPath,
-    headless: true,
-    userDataDir: path.join(home, "profile"),
-    env: { ...process.env, HOME: home, XDG_CONFIG_HOME: path.join(home, "config"), XDG_CACHE_HOME: path.join(home, "cache") },
-    // Chromium's own connections would only be refused: the page needs none.
-    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync"].concat(process.getuid?.() === 0 ? ["--no-sandbox"] : []),
-  });
+  const { browser, close } = await launch(driver, browserPath);
   const server = http.createServer((request, response) => {
     response.writeHead(200, { "Content-Type": "text/html; charset=utf-8" });
     response.end(fs.readFileSync(pagePath));
@@ -102,8 +89,7 @@ async function main() {
     check(/needs|runs the introduction with JavaScript/.test(said), "without JavaScript the page does not say it needs it");
   } finally {
     server.close();
-    await browser.close();
-    fs.rmSync(home, { recursive: true, force: true });
+    await close();
   }
   for (const problem of problems) console.error(`${pagePath}: ${problem}`);
   if (problems.length === 0) console.log(`${pagePath}: shows the introduction and exit status 0 in ${browserPath}`);
