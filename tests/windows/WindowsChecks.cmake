@@ -61,6 +61,10 @@ function(intro_add_windows_checks platform exe runner launcher_out fixtures_out 
   set_tests_properties(${platform}.wine-prefix PROPERTIES FIXTURES_SETUP wine-${platform})
   set_tests_properties(${platform}.wine-server-stop PROPERTIES FIXTURES_CLEANUP wine-${platform})
   set_tests_properties(${platform}.wine-prefix ${platform}.wine-server-stop PROPERTIES LABELS ${platform} TIMEOUT 300)
+  # Readying a prefix writes some thousands of files. On a slow file system
+  # it takes minutes: under reprotest's disorderfs, with the release's other
+  # tests running beside it, the 64-bit one once ran past 300 s.
+  set_tests_properties(${platform}.wine-prefix PROPERTIES TIMEOUT 1200)
 
   set(check_pe ${INTRO_PEFILE_PYTHON} "${INTRO_CHECK_PE}")
   intro_platform_get(${platform} WINDOWS_EXPORTS exports)
