@@ -91,9 +91,11 @@ def licence_text(tree):
 def debian_changelog(tree, release_time, maintainer):
     """CHANGELOG.md's released entries, newest first, as a Debian changelog:
     each entry's paragraphs and list items become its items, and it is dated
-    by its heading. The newest is dated to the second by the release time
-    where that falls on its day, so that it is later than an older entry of
-    the same day, as Debian requires."""
+    by its heading, at the day's start. The newest is dated to the second by
+    the release time where that falls on its day, else (a release made
+    later, from a later commit of the same version) by the day's last
+    second: either way later than an older entry of the same day, as Debian
+    requires."""
     with open(os.path.join(tree.source_dir, "CHANGELOG.md"), encoding="utf-8") as text:
         changelog = text.read()
     entries = re.findall(r"^## \[([0-9][^]]*)\] - ([0-9-]+)\n(.*?)(?=^## |\Z)", changelog, re.M | re.S)
@@ -105,8 +107,9 @@ def debian_changelog(tree, release_time, maintainer):
     released = datetime.datetime.fromtimestamp(release_time, datetime.timezone.utc)
     for number, (version, day, body) in enumerate(entries):
         date = datetime.datetime.fromisoformat(day).replace(tzinfo=datetime.timezone.utc)
-        if number == 0 and released.date() == date.date():
-            date = released
+        if number == 0:
+            last_second = date + datetime.timedelta(days=1, seconds=-1)
+            date = min(max(released, date + datetime.timedelta(seconds=1)), last_second)
         out += [f"{tree.name} ({version}) unstable; urgency=medium", ""]
         for item in re.split(r"\n\s*\n|\n(?=- )", body.strip().replace("`", "")):
             words = " ".join(item.removeprefix("- ").split())
