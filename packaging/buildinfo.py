@@ -28,6 +28,7 @@ write() writes it; read() gives its fields, each checked against its rule.
 """
 
 import importlib
+import json
 import os
 import re
 import sys
@@ -138,6 +139,9 @@ class BuildInfoError(Exception):
     pass
 
 
+# The most of a text file of a release that is read: a build information
+# and SHA256SUMS are a few kilobytes.
+TEXT_LIMIT = 1 << 20
 # What each field must be, as a pattern and as the words that say so. The
 # build information comes with a download: every field is input, and goes
 # into paths, a configure's cache and packages only once it has matched.
@@ -147,15 +151,18 @@ PACKAGE = r"[a-z0-9][a-z0-9+.-]+(?::[a-z0-9][a-z0-9-]*)?"
 # Debian Policy 5.6.12: [epoch:]upstream_version[-debian_revision].
 DEBIAN_VERSION = r"(?:[0-9]+:)?[0-9][A-Za-z0-9.+~]*(?:-[A-Za-z0-9.+~]+)*"
 # "Name <address>": no control character, no ";" (a list separator to
-# CMake), nothing that starts like an option.
-MAINTAINER = r"[^\x00-\x1f\x7f;<>-][^\x00-\x1f\x7f;<>]* <[^\x00-\x20\x7f;<>]+@[^\x00-\x20\x7f;<>]+>"
+# CMake), no "$", "{", "}" or "\\" (which CMake would read as a variable or
+# an escape), nothing that starts like an option.
+MAINTAINER = (r"[^\x00-\x1f\x7f;<>${}\\-][^\x00-\x1f\x7f;<>${}\\]* "
+              r"<[^\x00-\x20\x7f;<>${}\\]+@[^\x00-\x20\x7f;<>${}\\]+>")
 RULES = {
     "Format": (r"1\.0", '"1.0"'),
     "Source": (None, "the project's name"),
     "Version": (r"(?:0|[1-9][0-9]*)\.(?:0|[1-9][0-9]*)\.(?:0|[1-9][0-9]*)", "X.Y.Z, three numbers"),
     "Commit": (r"[0-9a-f]{40}", "40 hexadecimal digits"),
     "Source-Date-Epoch": (r"[0-9]{1,12}", "a number of seconds"),
-    "Maintainer": (MAINTAINER, '"Name <address>", with no control character, ";" or leading "-"'),
+    "Maintainer": (MAINTAINER, '"Name <address>", with no control character, ";", "$", "{", "}", "\\" or '
+                               'leading "-"'),
     "Build-Architecture": (r"[a-z0-9][a-z0-9-]*", "a Debian architecture name"),
     "Installed-Build-Depends": (
         rf"{PACKAGE} \(= {DEBIAN_VERSION}\)",
@@ -169,11 +176,18 @@ RULES = {
 MULTILINE = ("Installed-Build-Depends", "Checksums-Sha256")
 
 
+def quoted(value):
+    """value in double quotes, with a control character, a quote or a
+    backslash in it shown as an escape, so that a message shows what the
+    value holds."""
+    return json.dumps(value, ensure_ascii=False)
+
+
 def check_maintainer(value):
     """Raises BuildInfoError unless value is a maintainer as the build
     information may name one."""
     if not re.fullmatch(MAINTAINER, value):
-        raise BuildInfoError(f"Maintainer \"{value}\" is refused: it must be {RULES['Maintainer'][1]}")
+        raise BuildInfoError(f"Maintainer {quoted(value)} is refused: it must be {RULES['Maintainer'][1]}")
 
 
 def read(path, project):
@@ -185,12 +199,14 @@ def read(path, project):
     name = os.path.basename(path)
 
     def refuse(field, value, rule=None):
-        raise BuildInfoError(f"{name}: {field} \"{value}\" is refused: it must be {rule or RULES[field][1]}")
+        raise BuildInfoError(f"{name}: {field} {quoted(value)} is refused: it must be {rule or RULES[field][1]}")
 
     fields = {}
     field = None
     with open(path, "rb") as data:
-        raw = data.read()
+        raw = data.read(TEXT_LIMIT + 1)
+    if len(raw) > TEXT_LIMIT:
+        raise BuildInfoError(f"{name}: larger than the {TEXT_LIMIT} bytes a build information may be")
     try:
         text = raw.decode("utf-8")
     except UnicodeDecodeError:

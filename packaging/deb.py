@@ -34,7 +34,7 @@ import textwrap
 
 import buildinfo
 import sbom
-import verify
+import listing
 from tree import fail, run, sha256
 
 DEBIAN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "debian")
@@ -144,12 +144,12 @@ def packed_as_staged(deb, root, executable):
         return os.lstat(path).st_mode & 0o7777
 
     control = os.path.join(root, "DEBIAN")
-    data = verify.folder_members(root, root, mode_of)
+    data = listing.folder_members(root, root, mode_of)
     expected = {entry for entry in data if entry[0].split("/")[0] != "DEBIAN"}
     expected |= {("DEBIAN:" + name, kind, mode)
-                 for name, kind, mode in verify.folder_members(control, control, mode_of)}
-    problems = verify.unlike_layout(deb, expected)
-    if not problems and verify.deb_member_sha256(deb, f"usr/bin/{os.path.basename(executable)}") != sha256(executable):
+                 for name, kind, mode in listing.folder_members(control, control, mode_of)}
+    problems = listing.unlike_layout(deb, expected)
+    if not problems and listing.deb_member_sha256(deb, f"usr/bin/{os.path.basename(executable)}") != sha256(executable):
         problems.append(f"{os.path.basename(deb)} does not hold the executable that the tests ran")
     if problems:
         fail("; ".join(problems))

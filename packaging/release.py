@@ -51,7 +51,7 @@ import buildinfo
 import deb
 import sbom
 import source
-import verify
+import listing
 from tree import Tree, fail
 
 
@@ -95,7 +95,7 @@ def packed_as_staged(packed, staged):
     tested layout and the bill of materials), each member with its type and
     mode, and nothing unsafe."""
     top = os.path.dirname(os.path.normpath(staged))
-    problems = verify.unlike_layout(packed, verify.folder_members(staged, top, archive.mode_of))
+    problems = listing.unlike_layout(packed, listing.folder_members(staged, top, archive.mode_of))
     if problems:
         fail("; ".join(problems))
 

@@ -13,11 +13,13 @@ way a symbolic link, or anything else that is not a plain file or folder,
 is refused: copying it would follow it out of the tree.
 """
 
+import io
 import os
 import re
 import shutil
 import stat
 import subprocess
+import tarfile
 
 EPOCH_FILE = ".source-date-epoch"
 COMMIT_FILE = ".source-commit"
@@ -43,6 +45,46 @@ def identity(source_dir=HERE):
 
 def git(source_dir, *args):
     return subprocess.run(["git", "-C", source_dir, *args], capture_output=True, check=False)
+
+
+def resolve(repo, name):
+    """The full id of the commit that name (a tag, a branch, an id) names in
+    the git repository repo."""
+    if shutil.which("git") is None:
+        raise SourceError("git is not installed (Debian: git)")
+    result = git(repo, "rev-parse", "--verify", "--quiet", "--end-of-options", f"{name}^{{commit}}")
+    if result.returncode != 0:
+        raise SourceError(f"\"{name}\" is no commit of the repository {repo}: fetch it, or give another")
+    return result.stdout.decode().strip()
+
+
+def commit_time(repo, commit_id):
+    """The commit's time, in seconds, which a release of it takes by
+    default."""
+    result = git(repo, "log", "-1", "--format=%ct", commit_id, "--")
+    if result.returncode != 0:
+        raise SourceError(f"git log failed: {result.stderr.decode().strip()}")
+    return result.stdout.decode().strip()
+
+
+def export(repo, commit_id, target):
+    """Writes the files of the commit's tree into target, a new folder, each
+    with its executable bit, as a checkout of the commit holds them."""
+    result = git(repo, "archive", "--format=tar", commit_id)
+    if result.returncode != 0:
+        raise SourceError(f"git archive {commit_id} failed: {result.stderr.decode().strip()}")
+    os.makedirs(target)
+    with tarfile.open(fileobj=io.BytesIO(result.stdout), mode="r:") as tar:
+        for info in tar.getmembers():
+            if info.isdir() or info.type == tarfile.XGLTYPE:
+                continue
+            if not info.isreg():
+                raise SourceError(f"the commit {commit_id}'s tree holds {info.name}, which is not a plain file")
+            path = os.path.join(target, info.name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "xb") as out:
+                out.write(tar.extractfile(info).read())
+            os.chmod(path, 0o755 if info.mode & 0o100 else 0o644)
 
 
 def in_own_git(source_dir):
