@@ -161,8 +161,8 @@ class Builder:
             stop(f"cannot run {command[0]}: {error}")
         if result.returncode != 0:
             if quiet:
-                stop(f"the builder, user id {self.uid}, cannot enter {cwd}: each folder above it must let other "
-                     "users through; give a --work folder (or a TMPDIR) that does")
+                stop(f"the builder, user id {self.uid}, cannot enter {command[-1]}: each folder above it must let "
+                     "other users through; give a --work folder (or a TMPDIR) that does")
             stop(f"failed: {' '.join(command)}: the release could not be made here, so nothing was compared")
 
     def take_over(self, made, work):
