@@ -138,6 +138,16 @@ TEST(StandardOutput, EachLineIsWrittenAsSoonAsItIsComplete) {
   EXPECT_EQ(outcome.out_reads, expected_lines());
 }
 
+// A socket that keeps records, as a reader of messages uses: one record a
+// line, and no empty record, which would end the output early.
+TEST(StandardOutput, EachLineIsOneRecordOnASocket) {
+  Wiring wiring;
+  wiring.output = Output::RecordSocket;
+  const Outcome outcome = run(wiring);
+  expect_introduction(outcome);
+  EXPECT_EQ(outcome.out_reads, expected_lines());
+}
+
 // Like any filter, the program is ended by SIGPIPE when its reader has gone.
 TEST(StandardOutput, ReaderGoneEndsTheProgramBySigpipe) {
   Wiring wiring;

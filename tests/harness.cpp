@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -151,6 +152,15 @@ void wire_output(Output output, Streams& streams) {
       Pipe pipe = make_pipe(output == Output::PacketPipe ? O_DIRECT : 0);
       streams.out_reader = std::move(pipe.read_end);
       streams.child_out = std::move(pipe.write_end);
+      break;
+    }
+    case Output::RecordSocket: {
+      // A socket that keeps each write as a record: an empty write is an
+      // empty record, which a reader takes for the end of the output.
+      int ends[2];
+      check(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends), "socketpair");
+      streams.out_reader.reset(ends[0]);
+      streams.child_out.reset(ends[1]);
       break;
     }
     case Output::RegularFile:

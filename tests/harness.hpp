@@ -50,7 +50,7 @@ std::string program_name();
 std::string write_error(int error);
 
 enum class Input { Closed, DevNull, RegularFile, Terminal, IdlePipe };
-enum class Output { Pipe, RegularFile, PacketPipe, Closed, ReadOnly, FullDevice, ReaderGone };
+enum class Output { Pipe, RegularFile, PacketPipe, RecordSocket, Closed, ReadOnly, FullDevice, ReaderGone };
 
 struct Wiring {
   std::vector<std::string> args;
