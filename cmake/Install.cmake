@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Where `cmake --install` puts each file, by component; the release's
 # layouts (cmake/Layouts.cmake) are made of these components:
-#   Runtime              the executable, in bin/
+#   Runtime              the executable, in bin/, and for WASI the runner
+#                        that runs it under node
 #   Man                  the manual page (not on Windows or WASI)
 #   Docs                 the READMEs and the third-party notices
 #                        (cmake/Notices.cmake), in the doc directory
@@ -27,6 +28,11 @@ if(MINGW)
   install(CODE "set(ENV{SOURCE_DATE_EPOCH} 0)" COMPONENT Runtime)
 endif()
 install(TARGETS intro RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+# A module needs a runtime: beside it, the small runner that node, which
+# has WASI, runs it with, so that the archive runs alone.
+if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
+  install(FILES tests/wasi/run-wasi.mjs DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+endif()
 if(WIN32)
   set(intro_doc_dir .)
 else()
