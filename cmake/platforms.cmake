@@ -96,14 +96,17 @@ intro_platform(
 
 # WebAssembly under WASI (preview 1): the module for any WASI runtime, and
 # the web page the release makes of it. node's WASI runs it here, through
-# the project's runner, with the process's own standard streams. WASI has no
-# signals: a reader that has gone is a write error, as on Windows.
+# the project's runner, with the process's own standard streams; the page
+# opens in Chromium, Firefox and WebKitGTK, and the Nu Html Checker (Java)
+# reads it. WASI has no signals: a reader that has gone is a write error, as
+# on Windows.
 intro_platform(
   wasm32-wasi
   TOOLCHAIN cmake/wasm32-wasi.cmake
   RUNNER node nodejs
   RUNNER_ARGS --no-warnings ${CMAKE_CURRENT_LIST_DIR}/../tests/wasi/run-wasi.mjs
   RUNNER_PACKAGE nodejs
-  PACKAGES clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 chromium
+  PACKAGES clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
+           chromium firefox-esr webkit2gtk-driver xvfb xauth default-jre-headless
   ARCHIVE zip
   LEAVE_OUT ${under_node})

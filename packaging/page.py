@@ -101,12 +101,13 @@ def make(template, module, notices, licence, bill, version):
     page = (template.replace("@VERSION@", version).replace("@LICENSE@", html.escape(licence))
             .replace("@NOTICES@", html.escape(notices)).replace("@BILL@", html.escape(bill))
             .replace("@MODULE@", lines))
-    # The policy allows the page's own script and style, by their hashes,
-    # and the compiling of WebAssembly; nothing else, and no connection.
+    # The policy allows the page's own scripts and style, by their hashes,
+    # the compiling of WebAssembly and its empty icon; nothing else, and no
+    # connection.
     script = re.findall(r"<script>(.*?)</script>", page, re.S)
     style = re.findall(r"<style>(.*?)</style>", page, re.S)
     policy = (f"default-src 'none'; script-src {' '.join(map(csp_hash, script))} 'wasm-unsafe-eval'; "
-              f"style-src {' '.join(map(csp_hash, style))}; connect-src 'none'; base-uri 'none'; "
+              f"style-src {' '.join(map(csp_hash, style))}; img-src data:; connect-src 'none'; base-uri 'none'; "
               "form-action 'none'")
     return page.replace("@CSP@", policy)
 

@@ -54,25 +54,69 @@ function(intro_add_current_runtime_test platform sbom)
   endif()
 endfunction()
 
-# PLATFORM.page: the web page the WASI build tree BUILD_DIR made of its
-# module, opened in Debian's Chromium by puppeteer-core (which
-# .ci/install-page-driver installs in INTRO_PAGE_DRIVER) under node, the
-# first word of RUNNER.
+# PLATFORM.page.ENGINE: the web page the WASI build tree BUILD_DIR made of
+# its module, opened under node, the first word of RUNNER, in each of the
+# three engines readers' browsers run on: Debian's Chromium and Firefox ESR,
+# driven by puppeteer-core, and WebKitGTK's MiniBrowser, by its WebDriver
+# under xvfb-run and selenium-webdriver. PLATFORM.page-html: the Nu Html
+# Checker finds no error in it. .ci/install-page-driver installs the npm
+# packages in INTRO_PAGE_DRIVER. An engine whose browser is missing is left
+# out, with the package to install.
 function(intro_add_page_test platform build_dir runner)
-  find_program(INTRO_CHROMIUM chromium)
   set(driver "${INTRO_PAGE_DRIVER}")
-  if(NOT INTRO_CHROMIUM)
-    intro_missing("the web page's test" "chromium not found (Debian: chromium)")
-    return()
-  elseif(NOT EXISTS "${driver}/node_modules/puppeteer-core")
-    intro_missing("the web page's test" "puppeteer-core not found (npm: run .ci/install-page-driver)")
-    return()
-  endif()
+  set(page "${build_dir}/layouts/page/${PROJECT_NAME}-${PROJECT_VERSION}.html")
   list(GET runner 0 node)
-  add_test(NAME ${platform}.page COMMAND "${node}" "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/page/page_test.cjs" "${driver}"
-                                         "${INTRO_CHROMIUM}" "${build_dir}/layouts/page/${PROJECT_NAME}-${PROJECT_VERSION}.html"
-                                         "${lf_fixture}" "${CMAKE_CURRENT_BINARY_DIR}/page-screenshots")
-  set_tests_properties(${platform}.page PROPERTIES LABELS ${platform} TIMEOUT 120)
+  foreach(npm IN ITEMS puppeteer-core selenium-webdriver axe-core vnu-jar)
+    if(NOT EXISTS "${driver}/node_modules/${npm}")
+      intro_missing("the web page's tests" "${npm} not found (npm: run .ci/install-page-driver)")
+      return()
+    endif()
+  endforeach()
+  find_program(INTRO_CHROMIUM chromium)
+  find_program(INTRO_FIREFOX firefox-esr)
+  find_program(INTRO_WEBKIT_DRIVER WebKitWebDriver)
+  find_program(INTRO_XVFB_RUN xvfb-run)
+  find_program(INTRO_XAUTH xauth)
+  find_program(INTRO_JAVA java)
+  set(engines "")
+  foreach(engine IN ITEMS "chromium;INTRO_CHROMIUM;chromium;chromium"
+                          "firefox;INTRO_FIREFOX;firefox-esr;firefox-esr"
+                          "webkit;INTRO_WEBKIT_DRIVER;WebKitWebDriver;webkit2gtk-driver"
+                          "webkit;INTRO_XVFB_RUN;xvfb-run;xvfb" "webkit;INTRO_XAUTH;xauth;xauth")
+    list(GET engine 0 name)
+    list(GET engine 1 found)
+    list(GET engine 2 program)
+    list(GET engine 3 package)
+    if(NOT ${found})
+      intro_missing("the web page's test in ${name}" "${program} not found (Debian: ${package})")
+      list(APPEND missing_${name} ${program})
+    endif()
+  endforeach()
+  set(test_args "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/page/page_test.cjs")
+  set(rest "${page}" "${lf_fixture}" "${CMAKE_CURRENT_BINARY_DIR}/page-screenshots")
+  if(NOT missing_chromium)
+    add_test(NAME ${platform}.page.chromium COMMAND "${node}" ${test_args} chromium "${driver}" "${INTRO_CHROMIUM}" ${rest})
+    list(APPEND engines chromium)
+  endif()
+  if(NOT missing_firefox)
+    add_test(NAME ${platform}.page.firefox COMMAND "${node}" ${test_args} firefox "${driver}" "${INTRO_FIREFOX}" ${rest})
+    list(APPEND engines firefox)
+  endif()
+  if(NOT missing_webkit)
+    add_test(NAME ${platform}.page.webkit COMMAND "${INTRO_XVFB_RUN}" -a "${node}" ${test_args} webkit "${driver}"
+                                                  "${INTRO_WEBKIT_DRIVER}" ${rest})
+    list(APPEND engines webkit)
+  endif()
+  foreach(engine IN LISTS engines)
+    set_tests_properties(${platform}.page.${engine} PROPERTIES LABELS ${platform} TIMEOUT 180)
+  endforeach()
+  if(NOT INTRO_JAVA)
+    intro_missing("the web page's HTML check" "java not found (Debian: default-jre-headless)")
+  else()
+    add_test(NAME ${platform}.page-html COMMAND "${INTRO_JAVA}" -jar "${driver}/node_modules/vnu-jar/build/dist/vnu.jar"
+                                                --errors-only "${page}")
+    set_tests_properties(${platform}.page-html PROPERTIES LABELS ${platform} TIMEOUT 120)
+  endif()
 endfunction()
 
 function(intro_add_platform_tests platform)

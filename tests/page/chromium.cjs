@@ -12,28 +12,33 @@ const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 
-async function launch(driver, executablePath) {
-  const puppeteer = require(path.resolve(driver, "node_modules", "puppeteer-core"));
+// A new folder for a browser's home, short where /tmp can hold it; and its
+// removal.
+function browserHome(prefix) {
   let home;
   try {
-    home = fs.mkdtempSync("/tmp/intro-chromium-");
+    home = fs.mkdtempSync(`/tmp/${prefix}-`);
   } catch {
-    home = fs.mkdtempSync(path.join(os.tmpdir(), "intro-chromium-"));
+    home = fs.mkdtempSync(path.join(os.tmpdir(), `${prefix}-`));
   }
-  const removeHome = () => fs.rmSync(home, { recursive: true, force: true });
+  return { home, remove: () => fs.rmSync(home, { recursive: true, force: true }) };
+}
+
+// Launches with puppeteer, removing the home folder where the launch fails,
+// and returns the browser and the close() that removes it after.
+async function launchWith(driver, options, { home, remove }) {
+  const puppeteer = require(path.resolve(driver, "node_modules", "puppeteer-core"));
   let browser;
   try {
     browser = await puppeteer.launch({
-      executablePath,
       headless: true,
       userDataDir: path.join(home, "profile"),
-      env: { ...process.env, HOME: home, TMPDIR: home, XDG_CONFIG_HOME: path.join(home, "config"), XDG_CACHE_HOME: path.join(home, "cache") },
-      // Chromium's own connections would only be refused: the page needs none.
-      args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-        "--disable-component-update", "--disable-sync"].concat(process.getuid?.() === 0 ? ["--no-sandbox"] : []),
+      env: { ...process.env, HOME: home, TMPDIR: home, XDG_CONFIG_HOME: path.join(home, "config"),
+        XDG_CACHE_HOME: path.join(home, "cache") },
+      ...options,
     });
   } catch (error) {
-    removeHome();
+    remove();
     throw error;
   }
   return {
@@ -42,10 +47,23 @@ async function launch(driver, executablePath) {
       try {
         await browser.close();
       } finally {
-        removeHome();
+        remove();
       }
     },
   };
 }
 
-module.exports = { launch };
+async function launch(driver, executablePath) {
+  // Chromium's own connections would only be refused: the page needs none.
+  const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync"].concat(process.getuid?.() === 0 ? ["--no-sandbox"] : []);
+  return launchWith(driver, { executablePath, args }, browserHome("intro-chromium"));
+}
+
+// The page's test's view of Chromium (puppeteer-engine.cjs).
+function engine(driver, executablePath) {
+  const { puppeteerEngine } = require("./puppeteer-engine.cjs");
+  return puppeteerEngine(() => launch(driver, executablePath), { name: "chromium", perTab: true });
+}
+
+module.exports = { launch, launchWith, browserHome, engine };

@@ -1,98 +1,191 @@
 // SPDX-FileCopyrightText: 2026 The intro authors
 // SPDX-License-Identifier: MIT
-// The web page as a reader meets it, in a real browser (Debian's Chromium,
-// headless, driven by puppeteer-core): opened from a file and from a web
-// host, it shows exactly the fixture's text, each line in its language,
-// and exit status 0, with nothing on standard error, no request beyond the
-// page itself and no error on the console; without JavaScript it says it
-// needs it; at a phone's width nothing runs off the side; printed, it
-// prints the five lines. It keeps screenshots at 360x740 and 1280x800 for a
-// person to look at.
+// The web page as a reader meets it, in a real browser of one of the three
+// engines readers' browsers run on (chromium.cjs, firefox.cjs and
+// webkit.cjs give each the same view): opened from a file and from a web
+// host, it shows exactly the fixture's text, each line in the language the
+// page's source gives it, and exit status 0, with no error, no request
+// beyond the page itself and nothing on the console; printed, it prints the
+// lines. Where it cannot run (JavaScript or WebAssembly turned off) it says
+// why, on screen and in print, with no empty box. At a phone's sizes
+// (360x740, 412x915) every line is on the first screen, a line that wraps
+// goes on indented, and nothing runs off the side; at 200% zoom on the
+// smaller, the first line starts on the first screen. Where the engine can
+// say (Chromium), nothing moves as it loads and axe-core finds no
+// violation. It keeps screenshots at a phone's size and a desktop's, light
+// and dark where the engine can, in OUTPUT_DIR, for a person to look at.
 //
-// Usage: node page_test.cjs DRIVER_DIR CHROMIUM PAGE FIXTURE SCREENSHOT_DIR
+// Usage: node page_test.cjs ENGINE DRIVER_DIR BROWSER PAGE FIXTURE OUTPUT_DIR
+//   ENGINE   chromium, firefox or webkit
+//   BROWSER  the browser (chromium, firefox-esr) or, for webkit, its driver
+//            (WebKitWebDriver)
 "use strict";
 const fs = require("node:fs");
 const http = require("node:http");
 const path = require("node:path");
 const { pathToFileURL } = require("node:url");
-const { launch } = require("./chromium.cjs");
 
-const [driver, browserPath, pagePath, fixturePath, screenshots] = process.argv.slice(2);
+const [engineName, driver, browserPath, pagePath, fixturePath, output] = process.argv.slice(2);
 const fixture = fs.readFileSync(fixturePath, "utf8");
+const source = fs.readFileSync(pagePath, "utf8");
+// The languages of the lines, as the page gives them.
+const languages = (source.match(/data-line-languages="([^"]*)"/) || [])[1];
 const problems = [];
-const check = (ok, what) => ok || problems.push(what);
+const check = (ok, what) => ok || problems.push(`${engineName}: ${what}`);
 
-// Opens url in a new tab of browser, as a reader does, and returns what the
-// page showed and what it asked for.
-async function open(browser, url, { javaScript = true, width = 1280, height = 800 } = {}) {
-  const tab = await browser.newPage();
-  await tab.setJavaScriptEnabled(javaScript);
-  await tab.setViewport({ width, height });
-  const requests = [];
-  const errors = [];
-  tab.on("request", (request) => requests.push(request.url()));
-  tab.on("console", (message) => message.type() === "error" && errors.push(message.text()));
-  tab.on("pageerror", (error) => errors.push(String(error)));
-  await tab.goto(url, { waitUntil: "load" });
-  if (javaScript) await tab.waitForFunction(() => document.getElementById("status").textContent !== "…");
-  return { tab, requests: requests.filter((request) => request !== url), errors };
-}
-
-async function shows(url, where, browser) {
-  const { tab, requests, errors } = await open(browser, url);
-  const seen = await tab.evaluate(() => ({
+// What the page shows, read in the page.
+function seen() {
+  const visible = (element) => Boolean(element) && !element.closest("[hidden]") &&
+    getComputedStyle(element).display !== "none" && element.getClientRects().length > 0;
+  const result = document.getElementById("result");
+  return {
     output: document.getElementById("output").textContent,
     languages: [...document.querySelectorAll("#output span")].map((span) => span.lang).join(" "),
     status: document.getElementById("status").textContent,
-    errors: document.getElementById("errors").hidden ? "" : document.querySelector("#errors pre").textContent,
-  }));
-  check(seen.output === fixture, `${where}: the page shows ${JSON.stringify(seen.output)}, not the fixture`);
-  check(seen.languages === "en en id id id", `${where}: its lines are in the languages ${seen.languages}`);
-  check(seen.status === "0", `${where}: it shows exit status ${seen.status}`);
-  check(seen.errors === "", `${where}: it shows errors: ${seen.errors}`);
-  check(requests.length === 0, `${where}: it asked for ${requests.join(", ")}`);
-  check(errors.length === 0, `${where}: the console shows ${errors.join("; ")}`);
+    reason: visible(document.getElementById("reason")) ? document.getElementById("reason").textContent : "",
+    box: visible(result),
+    errors: visible(document.getElementById("errors")) ? document.querySelector("#errors pre").textContent : "",
+    text: document.body.innerText,
+  };
+}
+
+// Where each line's rows are, at the size the page was opened at.
+function rows() {
+  const lines = [...document.querySelectorAll("#output span")].map((span) => {
+    const range = document.createRange();
+    range.selectNodeContents(span);
+    // One rectangle a row: the rows of a line of text.
+    const found = [];
+    for (const rect of range.getClientRects()) {
+      if (rect.width > 0 && !found.some((row) => Math.abs(row.top - rect.top) < 1)) {
+        found.push({ top: rect.top, bottom: rect.bottom, left: rect.left });
+      }
+    }
+    return found;
+  });
+  return { lines, height: innerHeight, width: innerWidth, scrollWidth: document.documentElement.scrollWidth };
+}
+
+async function shows(engine, url, where) {
+  const tab = await engine.open(url);
+  const page = await tab.evaluate(seen);
+  check(page.output === fixture, `${where}: the page shows ${JSON.stringify(page.output)}, not the fixture`);
+  check(page.languages === languages, `${where}: its lines are in the languages ${page.languages}, not ${languages}`);
+  check(page.status === "0", `${where}: it shows exit status ${page.status}`);
+  check(page.box && page.reason === "", `${where}: it says it cannot run: ${page.reason}`);
+  check(page.errors === "", `${where}: it shows errors: ${page.errors}`);
+  check(tab.requests.length === 0, `${where}: it asked for ${tab.requests.join(", ")}`);
+  check(tab.errors.length === 0, `${where}: the console shows ${tab.errors.join("; ")}`);
   return tab;
 }
 
+// Where it cannot run: the reason is shown, on screen and in print, and no
+// empty box and no status.
+async function saysWhy(engine, url, options, why, words) {
+  const tab = await engine.open(url, options);
+  const page = await tab.evaluate(seen);
+  check(words.test(page.text), `${why}: the page does not say so: ${JSON.stringify(page.text.slice(0, 300))}`);
+  check(!page.box, `${why}: the page shows the box of the program's output`);
+  check(!page.text.includes("…") && !/Exit status/.test(page.text), `${why}: the page shows a status`);
+  const printed = await tab.printed();
+  check(words.test(printed), `${why}: printed, the page does not say so`);
+  await tab.close();
+}
+
+// At a phone's sizes every line is on the first screen, and a line that
+// wraps goes on indented: no row but a line's first starts where the lines
+// start. Nothing runs off the side.
+async function fits(engine, url, [width, height, scale = 1], all) {
+  const tab = await engine.open(url, { width, height, scale });
+  const { lines, height: shown, width: wide, scrollWidth } = await tab.evaluate(rows);
+  const size = scale === 1 ? `${width}x${height}` : `${width}x${height} at ${scale / 2 * 100}% zoom`;
+  check(scrollWidth <= wide, `at ${size} the page is ${scrollWidth} pixels wide, in a view ${wide} wide`);
+  check(lines.length === fixture.split("\n").length - 1, `at ${size} the page shows ${lines.length} lines`);
+  const start = lines[0]?.[0]?.left;
+  for (const [number, line] of lines.entries()) {
+    check(Math.abs(line[0].left - start) < 1, `at ${size} line ${number + 1} does not start where the lines start`);
+    for (const row of line.slice(1)) {
+      check(row.left > start + 1, `at ${size} a row of line ${number + 1} starts where the lines start, as a line would`);
+    }
+  }
+  if (all) {
+    const last = lines[lines.length - 1];
+    check(last && last[last.length - 1].bottom <= shown, `at ${size} the last line ends below the first screen`);
+  } else {
+    check(lines[0] && lines[0][0].top < shown, `at ${size} the first line starts below the first screen`);
+  }
+  return tab;
+}
+
+async function chromiumOnly(engine, url) {
+  // Nothing moves as the page loads: no layout shift at all.
+  const tab = await engine.open(url, { width: 360, height: 740 });
+  const shift = await tab.evaluate(() => new Promise((resolve) => {
+    let total = 0;
+    new PerformanceObserver((list) => list.getEntries().forEach((entry) => (total += entry.value)))
+      .observe({ type: "layout-shift", buffered: true });
+    setTimeout(() => resolve(total), 200);
+  }));
+  check(shift === 0, `its layout shifts by ${shift} as it loads`);
+  const axe = fs.readFileSync(path.join(driver, "node_modules", "axe-core", "axe.min.js"), "utf8");
+  await tab.evaluate(axe);
+  const violations = await tab.evaluate(async () => (await window.axe.run(document, { resultTypes: ["violations"] }))
+    .violations.map((violation) => `${violation.id} (${violation.nodes.length})`));
+  check(violations.length === 0, `axe-core finds ${violations.join(", ")}`);
+  for (const dark of [false, true]) {
+    for (const [width, height] of [[360, 740], [1280, 800]]) {
+      const shot = await engine.open(url, { width, height, dark });
+      await shot.screenshot(path.join(output, `${engineName}-${width}x${height}-${dark ? "dark" : "light"}.png`));
+      await shot.close();
+    }
+  }
+}
+
 async function main() {
-  fs.mkdirSync(screenshots, { recursive: true });
-  const { browser, close } = await launch(driver, browserPath);
+  fs.mkdirSync(output, { recursive: true });
+  const engine = require(`./${engineName}.cjs`).engine(driver, browserPath);
   const server = http.createServer((request, response) => {
-    response.writeHead(200, { "Content-Type": "text/html; charset=utf-8" });
-    response.end(fs.readFileSync(pagePath));
+    if (request.url !== "/intro.html") problems.push(`${engineName}: the web host was asked for ${request.url}`);
+    response.writeHead(request.url === "/intro.html" ? 200 : 404, { "Content-Type": "text/html; charset=utf-8" });
+    response.end(request.url === "/intro.html" ? source : "");
   });
   try {
     const fileUrl = pathToFileURL(path.resolve(pagePath)).href;
-    const tab = await shows(fileUrl, "from a file", browser);
+    const tab = await shows(engine, fileUrl, "from a file");
+    const printed = await tab.printed();
+    check(printed.includes(fixture.trimEnd()), `printed, the page does not show the lines: ${JSON.stringify(printed)}`);
+    check(!/Licences and notices/.test(printed), "printed, the page shows its notices");
+    await tab.close();
 
     await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-    await shows(`http://127.0.0.1:${server.address().port}/intro.html`, "from a web host", browser);
+    await (await shows(engine, `http://127.0.0.1:${server.address().port}/intro.html`, "from a web host")).close();
 
-    const printed = await tab.evaluate(() => {
-      const output = document.getElementById("output");
-      return getComputedStyle(output).display !== "none" && output.textContent;
-    });
-    await tab.emulateMediaType("print");
-    const printedText = await tab.evaluate(() => document.getElementById("output").innerText);
-    check(printed && printedText.trim() === fixture.trim(), "printed, the page does not show the five lines");
-
-    for (const [width, height] of [[360, 740], [1280, 800]]) {
-      const { tab: sized } = await open(browser, fileUrl, { width, height });
-      const wide = await sized.evaluate(() => document.documentElement.scrollWidth);
-      check(wide <= width, `at ${width}x${height} the page is ${wide} pixels wide`);
-      await sized.screenshot({ path: path.join(screenshots, `page-${width}x${height}.png`), fullPage: true });
+    await saysWhy(engine, fileUrl, { javaScript: false }, "with JavaScript off", /JavaScript is turned off/);
+    if (engine.turnsOff.includes("WebAssembly")) {
+      await saysWhy(engine, fileUrl, { wasm: false }, "with WebAssembly off", /cannot run WebAssembly/);
+    } else {
+      console.log(`${engineName} cannot turn WebAssembly off: that case is Chromium's and Firefox's`);
     }
 
-    const { tab: plain } = await open(browser, fileUrl, { javaScript: false });
-    const said = await plain.evaluate(() => document.body.innerText);
-    check(/needs|runs the introduction with JavaScript/.test(said), "without JavaScript the page does not say it needs it");
+    // A WebKit window is no narrower than its toolbar: its phone sizes are
+    // Chromium's and Firefox's to show.
+    const sizes = engineName === "webkit" ? [] : [[360, 740, 1, true], [412, 915, 1, true], [180, 370, 4, false]];
+    for (const [width, height, scale, all] of sizes) await (await fits(engine, fileUrl, [width, height, scale], all)).close();
+    if (engineName === "chromium") {
+      await chromiumOnly(engine, fileUrl);
+    } else {
+      for (const [width, height] of [[360, 740], [1280, 800]]) {
+        const shot = await engine.open(fileUrl, { width, height });
+        await shot.screenshot(path.join(output, `${engineName}-${width}x${height}-light.png`));
+        await shot.close();
+      }
+    }
   } finally {
     server.close();
-    await close();
+    await engine.close();
   }
   for (const problem of problems) console.error(`${pagePath}: ${problem}`);
-  if (problems.length === 0) console.log(`${pagePath}: shows the introduction and exit status 0 in ${browserPath}`);
+  if (problems.length === 0) console.log(`${pagePath}: shows the introduction and exit status 0 in ${engineName}`);
   process.exitCode = problems.length ? 1 : 0;
 }
 
