@@ -2,11 +2,15 @@
 // SPDX-FileCopyrightText: 2026 The intro authors
 // SPDX-License-Identifier: MIT
 // What the web page costs a reader: its size, plain and gzipped, and the
-// time from the start of navigation until its five lines are shown, in
-// headless Chromium, beside the same five lines as a plain page of text,
-// which is the floor of any page. Both are opened LOADS times, alternately,
-// from files, in one run; the medians and their ratio are printed. Judges
-// nothing.
+// time from the start of navigation until the frame after its five lines
+// are in the document, in headless Chromium, beside the same five lines as
+// a plain page of text, which is the floor of any page. Both are measured
+// the same way, from outside the page: a probe that the driver puts into
+// every new document before anything of it runs looks at every frame from
+// the first on and notes the time of the first in which the lines are
+// there. Both are opened LOADS times, alternately, from files, in one run,
+// at full speed and with the CPU slowed 4 times, as on a cheap phone; the
+// medians and their ratios are printed. Judges nothing.
 //
 // Usage: node bench/page.cjs PAGE [LOADS]   (default 20; needs
 //        .ci/install-page-driver, or INTRO_PAGE_DRIVER, and Debian's
@@ -44,37 +48,54 @@ const median = (values) => {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
 
-async function shown(browser, file) {
+// The probe: from the document's first frame, each frame until the lines
+// are in it, then the time of that frame, counted from the start of
+// navigation.
+function probe(text) {
+  const look = (time) => {
+    if (document.getElementById("output")?.textContent === text) {
+      window.introShown = time;
+    } else {
+      requestAnimationFrame(look);
+    }
+  };
+  requestAnimationFrame(look);
+}
+
+async function shown(browser, file, slowdown) {
   const tab = await browser.newPage();
-  await tab.goto(pathToFileURL(file).href, { waitUntil: "domcontentloaded" });
-  // Polled each frame; performance.now() counts from the start of navigation.
-  const time = await tab.waitForFunction(
-    (text) => document.getElementById("output")?.textContent === text && performance.now(),
-    { polling: "raf" }, fixture);
-  const value = await time.jsonValue();
+  await tab.emulateCPUThrottling(slowdown);
+  await tab.evaluateOnNewDocument(probe, fixture);
+  await tab.goto(pathToFileURL(file).href, { waitUntil: "load" });
+  const time = await (await tab.waitForFunction(() => window.introShown, { polling: 10 })).jsonValue();
   await tab.close();
-  return value;
+  return time;
 }
 
 async function main() {
   const { browser, close } = await launch(driver, "/usr/bin/chromium");
-  const times = { page: [], plain: [] };
+  const runs = [];
   try {
-    await shown(browser, pagePath);  // once unmeasured, as a warm-up of the browser
-    for (let i = 0; i < loads; i++) {
-      times.page.push(await shown(browser, pagePath));
-      times.plain.push(await shown(browser, plainPath));
+    await shown(browser, pagePath, 1);  // once unmeasured, as a warm-up of the browser
+    for (const slowdown of [1, 4]) {
+      const times = { page: [], plain: [] };
+      for (let i = 0; i < loads; i++) {
+        times.page.push(await shown(browser, pagePath, slowdown));
+        times.plain.push(await shown(browser, plainPath, slowdown));
+      }
+      runs.push({ slowdown, page: median(times.page), plain: median(times.plain) });
     }
   } finally {
     await close();
   }
   const bytes = fs.readFileSync(pagePath);
-  const page = median(times.page), plain = median(times.plain);
   console.log(`page: ${bytes.length} bytes, ${zlib.gzipSync(bytes, { level: 9 }).length} gzipped`);
-  console.log(`median time until the five lines are shown, over ${loads} loads each:`);
-  console.log(`  the page     ${page.toFixed(1)} ms`);
-  console.log(`  plain text   ${plain.toFixed(1)} ms`);
-  console.log(`  ratio        ${(page / plain).toFixed(2)}`);
+  console.log(`median time until the frame after the five lines are in the document, over ${loads} loads each:`);
+  for (const { slowdown, page, plain } of runs) {
+    const cpu = slowdown === 1 ? "full speed" : `CPU slowed ${slowdown}x`;
+    console.log(`  ${cpu}: the page ${page.toFixed(1)} ms, plain text ${plain.toFixed(1)} ms, ratio ` +
+      `${(page / plain).toFixed(2)}`);
+  }
 }
 
 main().catch((error) => {
