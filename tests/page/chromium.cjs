@@ -24,6 +24,15 @@ function browserHome(prefix) {
   return { home, remove: () => fs.rmSync(home, { recursive: true, force: true }) };
 }
 
+// A browser's environment: its home, and no preloaded library (libfaketime,
+// which faketime and reprotest's time variation preload, keeps Firefox from
+// starting; what the page shows does not depend on the time).
+function browserEnvironment(home) {
+  const { LD_PRELOAD, ...environment } = process.env;
+  return { ...environment, HOME: home, TMPDIR: home, XDG_CONFIG_HOME: path.join(home, "config"),
+    XDG_CACHE_HOME: path.join(home, "cache") };
+}
+
 // Launches with puppeteer, removing the home folder where the launch fails,
 // and returns the browser and the close() that removes it after.
 async function launchWith(driver, options, { home, remove }) {
@@ -33,8 +42,7 @@ async function launchWith(driver, options, { home, remove }) {
     browser = await puppeteer.launch({
       headless: true,
       userDataDir: path.join(home, "profile"),
-      env: { ...process.env, HOME: home, TMPDIR: home, XDG_CONFIG_HOME: path.join(home, "config"),
-        XDG_CACHE_HOME: path.join(home, "cache") },
+      env: browserEnvironment(home),
       ...options,
     });
   } catch (error) {
@@ -66,4 +74,4 @@ function engine(driver, executablePath) {
   return puppeteerEngine(() => launch(driver, executablePath), { name: "chromium", perTab: true });
 }
 
-module.exports = { launch, launchWith, browserHome, engine };
+module.exports = { launch, launchWith, browserHome, browserEnvironment, engine };

@@ -15,7 +15,7 @@ const fs = require("node:fs");
 const net = require("node:net");
 const path = require("node:path");
 const { spawn } = require("node:child_process");
-const { browserHome } = require("./chromium.cjs");
+const { browserEnvironment, browserHome } = require("./chromium.cjs");
 const { printRulesOnScreen } = require("./puppeteer-engine.cjs");
 
 // The MiniBrowser of Debian's WebKitGTK, in its multiarch folder.
@@ -43,7 +43,7 @@ async function session(driver, webDriver, { javaScript }) {
   const port = await freePort();
   const server = spawn(webDriver, [`--port=${port}`], {
     stdio: "ignore",
-    env: { ...process.env, HOME: home, TMPDIR: home, XDG_CACHE_HOME: path.join(home, "cache") },
+    env: browserEnvironment(home),
   });
   const stop = () => {
     server.kill();
