@@ -90,7 +90,7 @@ async function main() {
   }
   const bytes = fs.readFileSync(pagePath);
   console.log(`page: ${bytes.length} bytes, ${zlib.gzipSync(bytes, { level: 9 }).length} gzipped`);
-  console.log(`median time until the frame after the five lines are in the document, over ${loads} loads each:`);
+  console.log(`median time until the frame after the lines are in the document, over ${loads} loads each:`);
   for (const { slowdown, page, plain } of runs) {
     const cpu = slowdown === 1 ? "full speed" : `CPU slowed ${slowdown}x`;
     console.log(`  ${cpu}: the page ${page.toFixed(1)} ms, plain text ${plain.toFixed(1)} ms, ratio ` +

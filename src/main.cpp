@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The intro authors
 // SPDX-License-Identifier: MIT
-// intro: prints a five-line self-introduction.
+// intro: prints a self-introduction.
 //
 // The source is plain C++98, so that any compiler a student has at hand
 // builds it alone, as one file, with nothing else to set.
