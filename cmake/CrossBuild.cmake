@@ -13,6 +13,7 @@
 #   INTRO_SYSTEM      the system built for (CMAKE_SYSTEM_NAME)
 #   INTRO_BUILD_DIR   the build tree
 #   INTRO_EXECUTABLE  the executable in its archive layout, which the tests run
+#   INTRO_PAGE        the web page in its layouts, where it has one
 #   INTRO_RUNNER      the command that runs it here: the program, under env
 #                     where the entry gives it an environment
 #   INTRO_LAUNCHER    for Windows, the test launcher built beside it
@@ -51,6 +52,11 @@ function(intro_cross_build platform)
     string(REGEX REPLACE "[ \n]+" " " missing "${error}")
     string(STRIP "${missing}" missing)
   else()
+    intro_platform_get(${platform} SYSTEM declared)
+    if(NOT system STREQUAL declared)
+      message(FATAL_ERROR "cmake/platforms.cmake: ${platform} is declared SYSTEM ${declared}, but its toolchain "
+                          "file builds for ${system}")
+    endif()
     find_program(INTRO_RUNNER_${platform} NAMES ${runner_names} PATHS ${runner_paths})
     set(missing "")
     if(NOT INTRO_RUNNER_${platform})
@@ -98,20 +104,17 @@ function(intro_cross_build platform)
     list(POP_FRONT also_run also_run_name)
     set(also_run ${also_run_name} ${INTRO_ENV} ${runner_env} ${also_run} ${program})
   endif()
-  # As the sub-build's platform names its executables (CMake's Windows
-  # files, and cmake/Platform/WASI.cmake).
-  set(suffix "")
-  if(system STREQUAL "Windows")
-    set(suffix ".exe")
-  elseif(system STREQUAL "WASI")
-    set(suffix ".wasm")
+  intro_release_plan(${platform} plan)
+  set(page "")
+  if(plan_PAGE)
+    set(page "${build_dir}/layouts/page/${plan_PAGE}")
   endif()
-  set(exe "${build_dir}/layouts/archive/${PROJECT_NAME}-${PROJECT_VERSION}-${platform}/${CMAKE_INSTALL_BINDIR}/${PROJECT_NAME}${suffix}")
   set_target_properties(
     intro-${platform}
     PROPERTIES INTRO_SYSTEM "${system}"
                INTRO_BUILD_DIR "${build_dir}"
-               INTRO_EXECUTABLE "${exe}"
+               INTRO_EXECUTABLE "${build_dir}/layouts/archive/${plan_EXECUTABLE}"
+               INTRO_PAGE "${page}"
                INTRO_RUNNER "${runner}"
                INTRO_LAUNCHER "${launcher}"
                INTRO_ALSO_RUN "${also_run}")

@@ -7,7 +7,7 @@
 #                                   stripped: the release archive's folder
 #   deb/usr/                        the components Man and Docs, and a copy
 #                                   of the archive's executable: the Debian
-#                                   package's files (Linux only)
+#                                   package's files (where it has one)
 #   page/NAME-VERSION.html          the web page of the module installed
 #                                   (packaging/page.py; WASI only)
 #   SHA256SUMS                      the SHA-256 of each executable installed
@@ -17,21 +17,17 @@
 # INTRO_LAYOUTS/archive), INTRO_INSTALLED (the executable there) and
 # INTRO_PAGE (the page, or nothing).
 
+# Where the platform's release plan (cmake/ReleasePlan.cmake) says they go.
 set(INTRO_LAYOUTS "${PROJECT_BINARY_DIR}/layouts")
-set(INTRO_ARCHIVE_TOP "${PROJECT_NAME}-${PROJECT_VERSION}-${INTRO_PLATFORM}")
-set(INTRO_INSTALLED "${INTRO_LAYOUTS}/archive/${INTRO_ARCHIVE_TOP}/${CMAKE_INSTALL_BINDIR}/${PROJECT_NAME}${CMAKE_EXECUTABLE_SUFFIX}")
-if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-  set(deb ON)
-else()
-  set(deb OFF)
-endif()
+set(INTRO_ARCHIVE_TOP "${INTRO_PLAN_ARCHIVE_TOP}")
+set(INTRO_INSTALLED "${INTRO_LAYOUTS}/archive/${INTRO_PLAN_EXECUTABLE}")
 set(INTRO_PAGE "")
 set(page_args "")
-if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
+if(INTRO_PLAN_PAGE)
   if(NOT Python3_Interpreter_FOUND)
     intro_missing("the web page" "python3 not found (Debian: python3)")
   else()
-    set(INTRO_PAGE "${INTRO_LAYOUTS}/page/${PROJECT_NAME}-${PROJECT_VERSION}.html")
+    set(INTRO_PAGE "${INTRO_LAYOUTS}/page/${INTRO_PLAN_PAGE}")
     set(page_args "-DPAGE=${INTRO_PAGE}" "-DPYTHON=${Python3_EXECUTABLE}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}")
   endif()
 endif()
@@ -39,8 +35,8 @@ set(script "${CMAKE_CURRENT_LIST_DIR}/install-layouts.cmake")
 add_custom_command(
   OUTPUT "${INTRO_LAYOUTS}/SHA256SUMS"
   COMMAND ${CMAKE_COMMAND} "-DBUILD_DIR=${PROJECT_BINARY_DIR}" "-DLAYOUTS=${INTRO_LAYOUTS}"
-          "-DARCHIVE_TOP=${INTRO_ARCHIVE_TOP}" "-DEXECUTABLE=${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:intro>"
-          "-DDEB=${deb}" ${page_args} -P "${script}"
+          "-DARCHIVE_TOP=${INTRO_ARCHIVE_TOP}" "-DEXECUTABLE=${INTRO_PLAN_EXECUTABLE}"
+          "-DDEB_EXECUTABLE=${INTRO_PLAN_DEB_EXECUTABLE}" ${page_args} -P "${script}"
   DEPENDS intro "${PROJECT_BINARY_DIR}/cmake_install.cmake" "${script}" ${intro_readmes}
           ${intro_licence_and_changelog} "${INTRO_MAN_PAGE}" "${PROJECT_SOURCE_DIR}/packaging/page.html"
           "${PROJECT_SOURCE_DIR}/packaging/page.py"

@@ -7,19 +7,23 @@
 # the tree's layouts (and, for a native Linux tree, the whole release, with
 # the cross-built trees it names). Every setting reaches packaging this way.
 #
-#   name, version, authors, copyright_years
-#                  the project, as CMakeLists.txt gives it
+#   name, version, authors, copyright_years, copyright
+#                  the project, as CMakeLists.txt gives it, and its copyright
+#                  line
 #   platform, system, debian_arch, cross_compiled, current_runtime
 #                  what the tree builds for; debian_arch is empty where it has
 #                  no .deb; current_runtime, whether its entry asks for
 #                  Debian's current glibc and GCC runtime
 #   strict, static whether INTRO_STRICT is on, and the executable is static
 #   source_dir, build_dir
-#   layouts, archive_top, archive
-#                  cmake/Layouts.cmake's layouts, the archive's folder, and
-#                  its format (zip or tar.gz)
-#   executable     TARGET's file name
-#   page           the web page its layouts hold (WASI), or empty
+#   plan           the platform's release plan (cmake/ReleasePlan.cmake):
+#                  {system, archive, archive_top, format, deb, page, boms,
+#                  executable: {archive, deb}}, its release files' names and
+#                  the executable's path in each layout
+#   layouts, archive_layout, deb_layout, page
+#                  cmake/Layouts.cmake's layouts, the archive's folder and
+#                  the package's root there (or empty), and the web page
+#                  its layouts hold (WASI), or empty
 #   description, licence
 #                  what the program is, and its licence as SPDX names it
 #   map, notices, sbom, link_inputs, relink_command, notices_missing
@@ -74,6 +78,7 @@ function(intro_write_manifest target)
   intro_manifest_field(version "${PROJECT_VERSION}")
   intro_manifest_field(authors "${INTRO_AUTHORS}")
   intro_manifest_field(copyright_years "${INTRO_COPYRIGHT_YEARS}")
+  intro_manifest_field(copyright "${INTRO_COPYRIGHT}")
   intro_manifest_field(description "${PROJECT_DESCRIPTION}")
   intro_manifest_field(licence "${INTRO_LICENCE}")
   intro_manifest_field(platform "${INTRO_PLATFORM}")
@@ -89,10 +94,30 @@ function(intro_write_manifest target)
   endif()
   intro_manifest_field(source_dir "${PROJECT_SOURCE_DIR}")
   intro_manifest_field(build_dir "${PROJECT_BINARY_DIR}")
+  set(plan "")
+  foreach(key IN ITEMS system archive archive_top format deb page)
+    string(TOUPPER "${key}" upper)
+    intro_json_string("${INTRO_PLAN_${upper}}" json)
+    list(APPEND plan "\"${key}\": ${json}")
+  endforeach()
+  set(boms "")
+  foreach(bom IN LISTS INTRO_PLAN_BOMS)
+    intro_json_string("${bom}" json)
+    list(APPEND boms "${json}")
+  endforeach()
+  list(JOIN boms ", " boms)
+  intro_json_string("${INTRO_PLAN_EXECUTABLE}" in_archive)
+  intro_json_string("${INTRO_PLAN_DEB_EXECUTABLE}" in_deb)
+  list(APPEND plan "\"boms\": [${boms}]" "\"executable\": {\"archive\": ${in_archive}, \"deb\": ${in_deb}}")
+  list(JOIN plan ", " plan)
+  list(APPEND fields "  \"plan\": {${plan}}")
   intro_manifest_field(layouts "${INTRO_LAYOUTS}")
-  intro_manifest_field(archive_top "${INTRO_ARCHIVE_TOP}")
-  intro_manifest_field(archive "${INTRO_ARCHIVE}")
-  intro_manifest_field(executable "$<TARGET_FILE_NAME:${target}>")
+  intro_manifest_field(archive_layout "${INTRO_LAYOUTS}/archive/${INTRO_PLAN_ARCHIVE_TOP}")
+  if(INTRO_PLAN_DEB)
+    intro_manifest_field(deb_layout "${INTRO_LAYOUTS}/deb")
+  else()
+    intro_manifest_field(deb_layout "")
+  endif()
   intro_manifest_field(page "${INTRO_PAGE}")
   intro_manifest_field(map "${INTRO_LINK_MAP}")
   intro_manifest_field(notices "${INTRO_NOTICES}")

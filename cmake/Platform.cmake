@@ -1,6 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-# intro_platform(NAME [TOOLCHAIN FILE] [RUNNER PROGRAM...] [RUNNER_PATHS DIR...]
+# intro_platform(NAME [SYSTEM Linux|Windows|WASI] [TOOLCHAIN FILE]
+#                [RUNNER PROGRAM...] [RUNNER_PATHS DIR...]
 #                [RUNNER_ARGS ARG...] [RUNNER_ENV VAR=VALUE...]
 #                [RUNNER_PACKAGE PACKAGE] [ARCHIVE zip|tar.gz]
 #                [PACKAGES PACKAGE...] [DEBIAN_ARCH ARCH] [CURRENT_RUNTIME]
@@ -13,6 +14,10 @@
 # them. NAME is the platform as the release files name it (x86_64-linux,
 # aarch64-linux, x86_64-windows). A platform with a TOOLCHAIN file is
 # cross-built by a native Linux build; the one without is that native build.
+#   SYSTEM        what it runs on, as CMake names it: Linux (the default),
+#                 Windows or WASI. Its release files (cmake/ReleasePlan.cmake)
+#                 and how the release is checked follow from it; its
+#                 toolchain file must build for it
 #   RUNNER        the program that runs the platform's executable here (an
 #                 emulator, or Wine), looked for under these names in order,
 #                 also in RUNNER_PATHS; RUNNER_ARGS are the words it takes
@@ -45,6 +50,7 @@
 # and the global property INTRO_PLATFORMS lists them in order.
 
 set(INTRO_PLATFORM_FIELDS
+    SYSTEM
     CURRENT_RUNTIME
     TOOLCHAIN
     RUNNER
@@ -62,7 +68,7 @@ set(INTRO_PLATFORM_FIELDS
     LEAVE_OUT)
 
 function(intro_platform name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "CURRENT_RUNTIME" "TOOLCHAIN;DEBIAN_ARCH;RUNNER_PACKAGE;LINUX_MINIMUM;WINDOWS_EXPORTS;ARCHIVE"
+  cmake_parse_arguments(PARSE_ARGV 1 arg "CURRENT_RUNTIME" "SYSTEM;TOOLCHAIN;DEBIAN_ARCH;RUNNER_PACKAGE;LINUX_MINIMUM;WINDOWS_EXPORTS;ARCHIVE"
                         "RUNNER;RUNNER_PATHS;RUNNER_ARGS;RUNNER_ENV;PACKAGES;PE_VERSIONS;ALSO_RUN;LEAVE_OUT")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "intro_platform(${name}): unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
@@ -78,6 +84,14 @@ function(intro_platform name)
   endif()
   if(arg_TOOLCHAIN AND NOT (arg_RUNNER AND arg_RUNNER_PACKAGE))
     message(FATAL_ERROR "intro_platform(${name}): a cross-built platform names the RUNNER of its executable and its RUNNER_PACKAGE")
+  endif()
+  if(NOT arg_SYSTEM)
+    set(arg_SYSTEM Linux)
+  elseif(NOT arg_SYSTEM MATCHES "^(Linux|Windows|WASI)$")
+    message(FATAL_ERROR "intro_platform(${name}): SYSTEM is Linux, Windows or WASI")
+  endif()
+  if(arg_DEBIAN_ARCH AND NOT arg_SYSTEM STREQUAL "Linux")
+    message(FATAL_ERROR "intro_platform(${name}): only a Linux platform has a DEBIAN_ARCH")
   endif()
   if(NOT arg_ARCHIVE)
     set(arg_ARCHIVE tar.gz)

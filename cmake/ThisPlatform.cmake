@@ -6,7 +6,7 @@
 # tree configured by hand derives it from the system and processor.
 #   INTRO_PLATFORM      the platform
 #   INTRO_DEBIAN_ARCH   Debian's name for its architecture, where it has a .deb
-#   INTRO_ARCHIVE       the release archive's format, zip or tar.gz
+#   INTRO_PLAN_*        its release plan (cmake/ReleasePlan.cmake)
 #   INTRO_CURRENT_RUNTIME
 #                       whether it must link Debian's current glibc and GCC
 #                       runtime
@@ -20,6 +20,20 @@ if(NOT INTRO_PLATFORM)
   endif()
   string(TOLOWER "${processor}-${CMAKE_SYSTEM_NAME}" INTRO_PLATFORM)
 endif()
+# A machine no entry names (a build from source on another architecture)
+# is one of its own, without a Debian package.
+get_property(platforms GLOBAL PROPERTY INTRO_PLATFORMS)
+if(NOT INTRO_PLATFORM IN_LIST platforms)
+  set(system Linux)
+  if(CMAKE_SYSTEM_NAME MATCHES "^(Windows|WASI)$")
+    set(system ${CMAKE_SYSTEM_NAME})
+  endif()
+  intro_platform(${INTRO_PLATFORM} SYSTEM ${system})
+endif()
 intro_platform_get(${INTRO_PLATFORM} DEBIAN_ARCH INTRO_DEBIAN_ARCH)
 intro_platform_get(${INTRO_PLATFORM} CURRENT_RUNTIME INTRO_CURRENT_RUNTIME)
-intro_platform_get(${INTRO_PLATFORM} ARCHIVE INTRO_ARCHIVE)
+# Its release plan, as INTRO_PLAN_*, and no two platforms' release files of
+# one name.
+include(ReleasePlan)
+intro_check_release_files()
+intro_release_plan(${INTRO_PLATFORM} INTRO_PLAN)

@@ -2,15 +2,17 @@
 # SPDX-License-Identifier: MIT
 # Installs the build tree BUILD_DIR in the release's layouts under LAYOUTS,
 # afresh, as cmake/Layouts.cmake describes them, and records the SHA-256 of
-# each executable installed (EXECUTABLE, relative to each layout's prefix)
-# in LAYOUTS/SHA256SUMS.
+# each executable installed in LAYOUTS/SHA256SUMS: EXECUTABLE in the archive's
+# layout, below LAYOUTS/archive, and, where the platform has a Debian package,
+# DEB_EXECUTABLE in the package's, below LAYOUTS/deb, as the release plan
+# gives them.
 #
 # Where PAGE is given, SOURCE_DIR/packaging/page.py, run by PYTHON, writes
 # there the web page of the module installed, and its SHA-256 is recorded
 # too.
 #
 # Usage: cmake -DBUILD_DIR=DIR -DLAYOUTS=DIR -DARCHIVE_TOP=NAME
-#              -DEXECUTABLE=bin/intro -DDEB=ON|OFF
+#              -DEXECUTABLE=NAME/bin/intro [-DDEB_EXECUTABLE=usr/bin/intro]
 #              [-DPAGE=FILE -DPYTHON=PROGRAM -DSOURCE_DIR=DIR] -P install-layouts.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -18,9 +20,11 @@ file(REMOVE_RECURSE "${LAYOUTS}")
 set(archive "archive/${ARCHIVE_TOP}")
 set(prefixes "${archive}")
 set(components_${archive} Runtime Man Archive)
-if(DEB)
+set(executable_${archive} "archive/${EXECUTABLE}")
+if(DEB_EXECUTABLE)
   list(APPEND prefixes deb/usr)
   set(components_deb/usr Man Docs)
+  set(executable_deb/usr "deb/${DEB_EXECUTABLE}")
 endif()
 
 foreach(prefix IN LISTS prefixes)
@@ -37,20 +41,24 @@ endforeach()
 
 # The executable is installed, and stripped, once: the Debian package's
 # layout holds a copy of the very file the archive's holds.
+if(NOT EXISTS "${LAYOUTS}/archive/${EXECUTABLE}")
+  message(FATAL_ERROR "the build installed no ${LAYOUTS}/archive/${EXECUTABLE}, where the release plan has it")
+endif()
 set(sums "")
 foreach(prefix IN LISTS prefixes)
+  set(executable "${executable_${prefix}}")
   if(NOT prefix STREQUAL archive)
-    get_filename_component(directory "${LAYOUTS}/${prefix}/${EXECUTABLE}" DIRECTORY)
-    file(COPY "${LAYOUTS}/${archive}/${EXECUTABLE}" DESTINATION "${directory}")
+    get_filename_component(directory "${LAYOUTS}/${executable}" DIRECTORY)
+    file(COPY "${LAYOUTS}/archive/${EXECUTABLE}" DESTINATION "${directory}")
   endif()
-  file(SHA256 "${LAYOUTS}/${prefix}/${EXECUTABLE}" sha256)
-  string(APPEND sums "${sha256}  ${prefix}/${EXECUTABLE}\n")
+  file(SHA256 "${LAYOUTS}/${executable}" sha256)
+  string(APPEND sums "${sha256}  ${executable}\n")
 endforeach()
 if(PAGE)
   get_filename_component(directory "${PAGE}" DIRECTORY)
   file(MAKE_DIRECTORY "${directory}")
   execute_process(COMMAND "${PYTHON}" "${SOURCE_DIR}/packaging/page.py" write "${BUILD_DIR}/intro-manifest.json"
-                          "${LAYOUTS}/${archive}/${EXECUTABLE}" --output "${PAGE}" RESULT_VARIABLE result)
+                          "${LAYOUTS}/archive/${EXECUTABLE}" --output "${PAGE}" RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "writing the web page ${PAGE} failed")
   endif()

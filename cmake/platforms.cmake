@@ -8,7 +8,8 @@
 # their architecture (libc6-dev:ARCH and libstdc++-12-dev:ARCH, through
 # multiarch); riscv64, which Debian 12 does not publish, links the cross
 # toolchain's (see the toolchain files).
-# Another platform is one more entry here and its toolchain file in cmake/.
+# Another platform is one more entry here and its toolchain file in cmake/:
+# its build, tests, release files and their checks follow from the entry.
 
 # The cases that mean nothing under a runner, with the reason, for the
 # entries of the platforms it runs.
@@ -33,6 +34,7 @@ intro_platform(
 
 intro_platform(
   x86_64-windows
+  SYSTEM Windows
   TOOLCHAIN cmake/mingw-w64-x86_64.cmake
   RUNNER wine64 wine
   RUNNER_PATHS /usr/lib/wine
@@ -56,6 +58,7 @@ intro_platform(
 
 intro_platform(
   i686-windows
+  SYSTEM Windows
   TOOLCHAIN cmake/mingw-w64-i686.cmake
   RUNNER wine
   RUNNER_PATHS /usr/lib/wine
@@ -102,6 +105,7 @@ intro_platform(
 # on Windows.
 intro_platform(
   wasm32-wasi
+  SYSTEM WASI
   TOOLCHAIN cmake/wasm32-wasi.cmake
   RUNNER node nodejs
   RUNNER_ARGS --no-warnings ${CMAKE_CURRENT_LIST_DIR}/../tests/wasi/run-wasi.mjs

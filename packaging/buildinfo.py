@@ -24,38 +24,56 @@ control-file syntax:
                          what debhelper's steps ran (code_ran())
   Checksums-Sha256       SHA-256 and size of every other release file
 
-write() writes it; read() gives its fields, each checked against its rule.
+write() writes it; buildinfo_rules.py gives the rule of each field, and
+reads one.
 """
 
+import ast
 import importlib
-import json
 import os
 import re
 import sys
 
-import deb
+import checksums
 import dpkg
 import notices
 import sbom
-from tree import fail, sha256
+from tree import fail
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def code_ran(trees):
+def imported_outside(directory):
+    """The modules from outside directory that its Python modules import,
+    as their code names them."""
+    own = {name[:-3] for name in os.listdir(directory) if name.endswith(".py")}
+    found = set()
+    for name in sorted(os.listdir(directory)):
+        if not name.endswith(".py"):
+            continue
+        with open(os.path.join(directory, name), encoding="utf-8") as text:
+            tree = ast.parse(text.read())
+        for node in ast.walk(tree):
+            if isinstance(node, ast.Import):
+                found |= {alias.name for alias in node.names}
+            elif isinstance(node, ast.ImportFrom) and node.module and not node.level:
+                found.add(node.module)
+    return sorted(name for name in found if name.split(".")[0] not in own)
+
+
+def code_ran(trees, ran):
     """The files of the code whose output lands in a release file, as it
-    ran: the manifests' tools; every module of packaging, with what they
-    import, and every shared library mapped into this Python; what the
-    Debian packages' steps ran (deb.RAN); the licences the notices quote;
-    and the CMake modules that each tree's configure read, as its generator
-    records them."""
-    for name in sorted(os.listdir(HERE)):
-        if name.endswith(".py"):
-            importlib.import_module(name[:-3])
+    ran: the manifests' tools; the modules that packaging's modules import
+    from outside it, with what those import, and every shared library mapped
+    into this Python; what made the Debian packages (ran, as deb.make()
+    gives it); the licences the notices quote; and the CMake modules that
+    each tree's configure read, as its generator records them."""
+    for name in imported_outside(HERE):
+        importlib.import_module(name)
     paths = {path for tree in trees for path in tree.tools}
     paths |= {module.__file__ for module in list(sys.modules.values()) if getattr(module, "__file__", None)}
     paths |= libraries_mapped()
-    paths |= deb.RAN
+    paths |= set(ran)
     paths.add(f"{notices.COMMON_LICENCES}/GPL-3")
     for tree in trees:
         paths |= cmake_modules(tree)
@@ -91,11 +109,11 @@ def cmake_modules(tree):
     return {name for name in re.findall(r'"([^"]+)"', listed.group(1) if listed else "") if name.startswith("/")}
 
 
-def packages(trees):
+def packages(trees, ran=()):
     """{package: version} of every package whose code wrote a release
-    file's bytes, sorted by name."""
+    file's bytes, sorted by name; ran, what made the Debian packages."""
     found = {}
-    for path, package in sorted(dpkg.owners(code_ran(trees)).items()):
+    for path, package in sorted(dpkg.owners(code_ran(trees, ran)).items()):
         if package is None:
             fail(f"no Debian package installed {path}, which the release is made with")
         found[package] = None
@@ -110,9 +128,9 @@ def packages(trees):
     return dict(sorted(found.items()))
 
 
-def write(path, trees, commit, epoch):
+def write(path, trees, commit, epoch, ran):
     """Writes the build information of the release files beside path, which
-    are all there but SHA256SUMS."""
+    are all there but SHA256SUMS; ran is what made the Debian packages."""
     native = trees[0]
     output = os.path.dirname(path)
     lines = [
@@ -125,139 +143,11 @@ def write(path, trees, commit, epoch):
         f"Build-Architecture: {dpkg.native_architecture()}",
         "Installed-Build-Depends:",
     ]
-    depends = [f" {package} (= {version})" for package, version in packages(trees).items()]
+    depends = [f" {package} (= {version})" for package, version in packages(trees, ran).items()]
     lines += [line + "," for line in depends[:-1]] + depends[-1:]
     lines.append("Checksums-Sha256:")
     for name in sorted(os.listdir(output)):
         file = os.path.join(output, name)
-        lines.append(f" {sha256(file)} {os.path.getsize(file)} {name}")
+        lines.append(f" {checksums.sha256(file)} {os.path.getsize(file)} {name}")
     with open(path, "w", encoding="utf-8") as out:
         out.write("\n".join(lines) + "\n")
-
-
-class BuildInfoError(Exception):
-    pass
-
-
-# The most of a text file of a release that is read: a build information
-# and SHA256SUMS are a few kilobytes.
-TEXT_LIMIT = 1 << 20
-# What each field must be, as a pattern and as the words that say so. The
-# build information comes with a download: every field is input, and goes
-# into paths, a configure's cache and packages only once it has matched.
-PLAIN_NAME = r"[A-Za-z0-9][A-Za-z0-9._+~-]*"
-# Debian Policy 5.6.1, with dpkg's architecture qualifier (libc6-dev:arm64).
-PACKAGE = r"[a-z0-9][a-z0-9+.-]+(?::[a-z0-9][a-z0-9-]*)?"
-# Debian Policy 5.6.12: [epoch:]upstream_version[-debian_revision].
-DEBIAN_VERSION = r"(?:[0-9]+:)?[0-9][A-Za-z0-9.+~]*(?:-[A-Za-z0-9.+~]+)*"
-# "Name <address>": no control character, no ";" (a list separator to
-# CMake), no "$", "{", "}" or "\\" (which CMake would read as a variable or
-# an escape), nothing that starts like an option.
-MAINTAINER = (r"[^\x00-\x1f\x7f;<>${}\\-][^\x00-\x1f\x7f;<>${}\\]* "
-              r"<[^\x00-\x20\x7f;<>${}\\]+@[^\x00-\x20\x7f;<>${}\\]+>")
-RULES = {
-    "Format": (r"1\.0", '"1.0"'),
-    "Source": (None, "the project's name"),
-    "Version": (r"(?:0|[1-9][0-9]*)\.(?:0|[1-9][0-9]*)\.(?:0|[1-9][0-9]*)", "X.Y.Z, three numbers"),
-    "Commit": (r"[0-9a-f]{40}", "40 hexadecimal digits"),
-    "Source-Date-Epoch": (r"[0-9]{1,12}", "a number of seconds"),
-    "Maintainer": (MAINTAINER, '"Name <address>", with no control character, ";", "$", "{", "}", "\\" or '
-                               'leading "-"'),
-    "Build-Architecture": (r"[a-z0-9][a-z0-9-]*", "a Debian architecture name"),
-    "Installed-Build-Depends": (
-        rf"{PACKAGE} \(= {DEBIAN_VERSION}\)",
-        "a list of \"PACKAGE (= VERSION)\", each as Debian Policy defines package names and versions",
-    ),
-    "Checksums-Sha256": (
-        rf"[0-9a-f]{{64}} [0-9]{{1,12}} {PLAIN_NAME}",
-        "lines of SHA-256, size and a plain file name, with no \"/\"",
-    ),
-}
-MULTILINE = ("Installed-Build-Depends", "Checksums-Sha256")
-
-
-def quoted(value):
-    """value in double quotes, with a control character, a quote or a
-    backslash in it shown as an escape, so that a message shows what the
-    value holds."""
-    return json.dumps(value, ensure_ascii=False)
-
-
-def check_maintainer(value):
-    """Raises BuildInfoError unless value is a maintainer as the build
-    information may name one."""
-    if not re.fullmatch(MAINTAINER, value):
-        raise BuildInfoError(f"Maintainer {quoted(value)} is refused: it must be {RULES['Maintainer'][1]}")
-
-
-def read(path, project):
-    """The fields of a build information file, each checked against its
-    rule, Source against project (the name of the project that reads it):
-    strings, but for Installed-Build-Depends ({package: version}) and
-    Checksums-Sha256 ({file: (SHA-256, size)}). Raises BuildInfoError,
-    naming the field and its rule, on the first that does not match."""
-    name = os.path.basename(path)
-
-    def refuse(field, value, rule=None):
-        raise BuildInfoError(f"{name}: {field} {quoted(value)} is refused: it must be {rule or RULES[field][1]}")
-
-    fields = {}
-    field = None
-    with open(path, "rb") as data:
-        raw = data.read(TEXT_LIMIT + 1)
-    if len(raw) > TEXT_LIMIT:
-        raise BuildInfoError(f"{name}: larger than the {TEXT_LIMIT} bytes a build information may be")
-    try:
-        text = raw.decode("utf-8")
-    except UnicodeDecodeError:
-        raise BuildInfoError(f"{name}: not UTF-8 text") from None
-    for line in text.split("\n")[:-1] if text.endswith("\n") else text.split("\n"):
-        if line.startswith(" "):
-            if field not in MULTILINE:
-                raise BuildInfoError(f"{name}: a continuation line outside a list field: {line!r}")
-            fields[field].append(line[1:])
-            continue
-        field, colon, value = line.partition(": ") if ": " in line else line.partition(":")
-        if not colon or field not in RULES:
-            raise BuildInfoError(f"{name}: not a field of the build information: {line!r}")
-        if field in fields:
-            raise BuildInfoError(f"{name}: {field} is given twice")
-        fields[field] = [value] if value else []
-    for field in RULES:
-        if field not in fields:
-            raise BuildInfoError(f"{name}: the field {field} is missing")
-
-    info = {}
-    for field, (pattern, _) in RULES.items():
-        if field in MULTILINE:
-            continue
-        value = " ".join(fields[field])
-        if field == "Source":
-            if value != project:
-                refuse(field, value, f"the project's name, {project}")
-        elif not re.fullmatch(pattern, value):
-            refuse(field, value)
-        info[field] = value
-    expected = f"{info['Source']}-{info['Version']}.buildinfo"
-    if name != expected:
-        raise BuildInfoError(f"{name}: its Source and Version name it {expected}")
-
-    depends = {}
-    entries = [entry.strip() for entry in ",".join(fields["Installed-Build-Depends"]).split(",") if entry.strip()]
-    for entry in entries:
-        if not re.fullmatch(RULES["Installed-Build-Depends"][0], entry):
-            refuse("Installed-Build-Depends", entry)
-        package, version = re.fullmatch(r"(\S+) \(= (.*)\)", entry).groups()
-        depends[package] = version
-    info["Installed-Build-Depends"] = depends
-
-    checksums = {}
-    for entry in fields["Checksums-Sha256"]:
-        if not re.fullmatch(RULES["Checksums-Sha256"][0], entry):
-            refuse("Checksums-Sha256", entry)
-        checksum, size, file = entry.split(" ")
-        if file in checksums or file in (name, "SHA256SUMS"):
-            raise BuildInfoError(f"{name}: Checksums-Sha256 lists {file} twice, or lists itself or SHA256SUMS")
-        checksums[file] = (checksum, int(size))
-    info["Checksums-Sha256"] = checksums
-    return info

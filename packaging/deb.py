@@ -32,10 +32,11 @@ import subprocess
 import tempfile
 import textwrap
 
-import buildinfo
-import sbom
+import buildinfo_rules
+import checksums
 import listing
-from tree import fail, run, sha256
+import sbom
+from tree import fail, run
 
 DEBIAN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "debian")
 # debhelper's steps after the install, in the order dh runs them, but for
@@ -57,9 +58,6 @@ TOOLS = {"dh_builddeb": "debhelper", "dpkg-gencontrol": "dpkg-dev", "dpkg-deb": 
 # ModulesRan.pm cannot see: dh_compress's gzip, dh_md5sums's md5sum and
 # dpkg-deb's tar.
 PROGRAMS = ("gzip", "md5sum", "tar", "dpkg-deb")
-# The files of the code that made the packages made so far: the steps'
-# programs, and every Perl program and module they ran.
-RAN = set()
 
 
 def substitute(template, values):
@@ -78,7 +76,7 @@ def substitute(template, values):
 def licence_text(tree):
     """LICENSE after its copyright line, as a copyright file's License field
     holds it: each line indented by one space, a blank line as " ."."""
-    copyright_line = f"Copyright (c) {tree.copyright_years} {tree.authors}\n"
+    copyright_line = f"{tree.copyright}\n"
     with open(os.path.join(tree.source_dir, "LICENSE"), encoding="utf-8") as text:
         licence = text.read()
     at = licence.find(copyright_line)
@@ -121,7 +119,7 @@ def debian_changelog(tree, release_time, maintainer):
 def check_can_make(tree, maintainer):
     """Stops unless the tree can be packaged here, naming maintainer, saying
     why not."""
-    if not tree.debian_arch:
+    if not tree.plan["deb"]:
         fail(f"{tree.platform} has no Debian architecture: its entry in cmake/platforms.cmake names none")
     tree.require_notices("The Debian package names in its Built-Using field the sources it links in, and")
     if not tree.static:
@@ -131,15 +129,15 @@ def check_can_make(tree, maintainer):
         if shutil.which(tool) is None:
             fail(f"The Debian package is made with {tool}, which is not installed (Debian: {package})")
     try:
-        buildinfo.check_maintainer(maintainer)
-    except buildinfo.BuildInfoError as error:
+        buildinfo_rules.check_maintainer(maintainer)
+    except buildinfo_rules.BuildInfoError as error:
         fail(f"INTRO_MAINTAINER: {error}")
 
 
-def packed_as_staged(deb, root, executable):
+def packed_as_staged(deb, root, executable, plan_path):
     """Stops unless the package deb holds exactly the package build folder
     root, with root/DEBIAN as its control part, and the executable the
-    tests ran."""
+    tests ran at plan_path."""
     def mode_of(path, _):
         return os.lstat(path).st_mode & 0o7777
 
@@ -149,7 +147,7 @@ def packed_as_staged(deb, root, executable):
     expected |= {("DEBIAN:" + name, kind, mode)
                  for name, kind, mode in listing.folder_members(control, control, mode_of)}
     problems = listing.unlike_layout(deb, expected)
-    if not problems and listing.deb_member_sha256(deb, f"usr/bin/{os.path.basename(executable)}") != sha256(executable):
+    if not problems and listing.deb_member_sha256(deb, plan_path) != checksums.sha256(executable):
         problems.append(f"{os.path.basename(deb)} does not hold the executable that the tests ran")
     if problems:
         fail("; ".join(problems))
@@ -158,8 +156,9 @@ def packed_as_staged(deb, root, executable):
 def make(tree, output_dir, mtime, maintainer):
     """Builds the tree's package in output_dir, every file dated mtime, naming
     maintainer, with the bill of materials of its executable beside the
-    notices, and returns its path. The caller has checked first, with
-    check_can_make(), before it wrote anything."""
+    notices, and returns the files of the code that made it: the steps'
+    programs, and every Perl program and module they ran. The caller has
+    checked first, with check_can_make(), before it wrote anything."""
     if maintainer == tree.maintainer_placeholder:
         print(f"release.py: warning: the Debian package names the placeholder maintainer \"{maintainer}\": "
               "before publishing it, configure with -DINTRO_MAINTAINER=\"Your Name <you@your.domain>\"")
@@ -170,7 +169,7 @@ def make(tree, output_dir, mtime, maintainer):
         "COPYRIGHT_YEARS": tree.copyright_years,
         "LICENSE": licence_text(tree),
     }
-    executable = os.path.join(tree.layout("deb"), "usr", "bin", tree.executable)
+    executable = tree.installed("deb")
 
     with tempfile.TemporaryDirectory() as work:
         debian = os.path.join(work, "debian")
@@ -180,7 +179,7 @@ def make(tree, output_dir, mtime, maintainer):
         with open(os.path.join(debian, "changelog"), "w", encoding="utf-8") as out:
             out.write(debian_changelog(tree, mtime, maintainer))
         root = os.path.join(debian, tree.name)
-        shutil.copytree(tree.layout("deb"), root, symlinks=True)
+        shutil.copytree(tree.deb_layout, root, symlinks=True)
         with open(os.path.join(root, "usr", "share", "doc", tree.name, sbom.file_name(tree.name)), "w",
                   encoding="utf-8", newline="\n") as out:
             out.write(sbom.for_release(tree.sbom, executable, mtime))
@@ -205,16 +204,15 @@ def make(tree, output_dir, mtime, maintainer):
                 os.utime(path, (mtime, mtime))
 
         os.makedirs(output_dir, exist_ok=True)
-        output = os.path.join(output_dir, tree.deb_name)
+        output = os.path.join(output_dir, tree.plan["deb"])
         # gzip, as zlib writes it, gives the same bytes on every machine;
         # dpkg-deb's xz would split its work by the number of cores.
         run(["dh_builddeb", f"--destdir={output_dir}", "--", "-Zgzip", "-z9"], cwd=work, env=environment,
             stdout=subprocess.DEVNULL)
         if not os.path.exists(output):
-            fail(f"debhelper made no {tree.deb_name}: packaging/debian/control must name the package {tree.name}")
-        packed_as_staged(output, root, executable)
+            fail(f"debhelper made no {tree.plan['deb']}: packaging/debian/control must name the package {tree.name}")
+        packed_as_staged(output, root, executable, tree.plan["executable"]["deb"])
         with open(modules_ran, encoding="utf-8") as text:
-            RAN.update(text.read().split("\n")[:-1])
-        RAN.update(shutil.which(program) for program in PROGRAMS)
+            ran = set(text.read().split("\n")[:-1])
     print(f"release.py: {output}")
-    return output
+    return ran | {shutil.which(program) for program in PROGRAMS}

@@ -41,6 +41,7 @@ import textwrap
 
 import dpkg
 import sbom
+import source
 from tree import Tree
 
 
@@ -450,16 +451,16 @@ class Settings:
         self.sbom = fields["sbom"]
         self.inputs = fields["link_inputs"]
         self.title = f"Third-party notices of {fields['name']} {fields['version']} for {fields['platform']}"
-        self.executable = fields["executable"]
+        self.executable = os.path.basename(fields["plan"]["executable"]["archive"])
         self.program = {
             "name": fields["name"],
             "version": fields["version"],
             "description": fields["description"],
             "licence": fields["licence"],
-            "copyright": f"Copyright (c) {fields['copyright_years']} {fields['authors']}",
+            "copyright": fields["copyright"],
             "platform": fields["platform"],
         }
-        self.source_archive = f"{fields['name']}-{fields['version']}.tar.gz"
+        self.source_archive = source.archive_name(fields["name"], fields["version"])
         self.build_command = fields["relink_command"]
 
 

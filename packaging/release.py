@@ -40,7 +40,6 @@ came from recorded in .source-date-epoch (and its commit in .source-commit).
 """
 
 import argparse
-import hashlib
 import os
 import shutil
 import sys
@@ -48,10 +47,12 @@ import time
 
 import archive
 import buildinfo
+import buildinfo_rules
+import checksums
 import deb
+import listing
 import sbom
 import source
-import listing
 from tree import Tree, fail
 
 
@@ -59,10 +60,10 @@ def release_time(source_dir, from_git):
     if "SOURCE_DATE_EPOCH" in os.environ:
         epoch, origin = os.environ["SOURCE_DATE_EPOCH"], "SOURCE_DATE_EPOCH"
     elif from_git:
-        result = source.git(source_dir, "log", "-1", "--format=%ct")
-        if result.returncode != 0:
-            fail(f"git log failed: {result.stderr.decode().strip()}")
-        epoch, origin = result.stdout.decode(), "the time of the last commit"
+        try:
+            epoch, origin = source.commit_time(source_dir, "HEAD"), "the time of the last commit"
+        except source.SourceError as error:
+            fail(str(error))
     elif os.path.exists(os.path.join(source_dir, source.EPOCH_FILE)):
         with open(os.path.join(source_dir, source.EPOCH_FILE), encoding="utf-8") as text:
             epoch, origin = text.read(), source.EPOCH_FILE
@@ -133,7 +134,7 @@ def release(args):
     # The maintainer is the native tree's setting: the cross-built trees'
     # packages name the same one.
     for tree in trees:
-        if tree.debian_arch:
+        if tree.plan["deb"]:
             deb.check_can_make(tree, native.maintainer)
 
     output = args.output
@@ -142,42 +143,40 @@ def release(args):
         shutil.rmtree(directory, ignore_errors=True)
         os.makedirs(directory)
 
+    ran = set()
     for tree in trees:
         # The archive is the layout as installed, with the bill of materials
         # of its executable beside the notices; the same document goes
         # beside the archive and the package, which hold the same executable.
-        staged = os.path.join(stage, tree.archive_top)
-        shutil.copytree(tree.layout("archive"), staged)
-        bill = sbom.for_release(tree.sbom, os.path.join(staged, "bin", tree.executable), epoch)
+        plan = tree.plan
+        staged = os.path.join(stage, plan["archive_top"])
+        shutil.copytree(tree.archive_layout, staged)
+        bill = sbom.for_release(tree.sbom, os.path.join(stage, plan["executable"]["archive"]), epoch)
         with open(os.path.join(staged, sbom.file_name(tree.name)), "w", encoding="utf-8", newline="\n") as out:
             out.write(bill)
-        archive.write(os.path.join(output, tree.archive_name), staged, epoch)
-        packed_as_staged(os.path.join(output, tree.archive_name), staged)
+        archive.write(os.path.join(output, plan["archive"]), staged, epoch)
+        packed_as_staged(os.path.join(output, plan["archive"]), staged)
         shutil.rmtree(staged)
-        beside = [tree.archive_top]
-        if tree.debian_arch:
-            deb.make(tree, output, epoch, native.maintainer)
-            beside.append(os.path.splitext(tree.deb_name)[0])
-        for name in beside:
-            with open(os.path.join(output, sbom.file_name(name)), "w", encoding="utf-8", newline="\n") as out:
+        if plan["deb"]:
+            ran |= deb.make(tree, output, epoch, native.maintainer)
+        for name in plan["boms"]:
+            with open(os.path.join(output, name), "w", encoding="utf-8", newline="\n") as out:
                 out.write(bill)
-        if tree.page:
+        if plan["page"]:
             # The page its tests opened, which check_layouts() found unchanged.
-            shutil.copyfile(tree.page, os.path.join(output, os.path.basename(tree.page)))
+            shutil.copyfile(tree.page, os.path.join(output, plan["page"]))
 
-    top = os.path.join(stage, f"{native.name}-{native.version}")
+    top = os.path.join(stage, source.archive_top(native.name, native.version))
     source.copy(native.source_dir, source_files(native, from_git), top)
     source.record(top, commit, epoch)
-    source_archive = os.path.join(output, f"{native.name}-{native.version}.tar.gz")
+    source_archive = os.path.join(output, source.archive_name(native.name, native.version))
     archive.write(source_archive, top, epoch)
     packed_as_staged(source_archive, top)
     shutil.rmtree(stage)
-    buildinfo.write(os.path.join(output, f"{native.name}-{native.version}.buildinfo"), trees, commit, epoch)
+    buildinfo.write(os.path.join(output, buildinfo_rules.file_name(native.name, native.version)), trees, commit,
+                    epoch, ran)
 
-    sums = ""
-    for name in sorted(os.listdir(output)):
-        with open(os.path.join(output, name), "rb") as data:
-            sums += f"{hashlib.sha256(data.read()).hexdigest()}  {name}\n"
+    sums = checksums.sums_text(output)
     with open(os.path.join(output, "SHA256SUMS"), "w", encoding="utf-8") as out:
         out.write(sums)
     print(f"release.py: release files in {output}:\n{sums}", end="")
@@ -185,8 +184,8 @@ def release(args):
 
 def make_deb(args):
     tree = Tree(args.manifest)
-    if tree.system != "Linux":
-        fail(f"{tree.platform}: only a Linux build has a Debian package")
+    if not tree.plan["deb"]:
+        fail(f"{tree.platform} has no Debian package: its entry in cmake/platforms.cmake names no Debian architecture")
     deb.check_can_make(tree, tree.maintainer)
     tree.check_layouts()
     deb.make(tree, args.output, int(os.environ.get("SOURCE_DATE_EPOCH", time.time())), tree.maintainer)

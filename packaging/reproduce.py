@@ -43,7 +43,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import buildinfo  # noqa: E402
+import buildinfo_rules  # noqa: E402
 import dpkg  # noqa: E402
 import source  # noqa: E402
 import verify  # noqa: E402
@@ -193,11 +193,11 @@ def main():
     info_name = os.path.basename(args.buildinfo)
     try:
         name, version = source.identity(args.source)
-        info = buildinfo.read(args.buildinfo, name)
+        info = buildinfo_rules.read(args.buildinfo, name)
         problems = verify.published_problems(published, info, info_name)
         from_git = source.in_own_git(args.source)
         here = source.commit(args.source, from_git)
-    except (OSError, ValueError, buildinfo.BuildInfoError) as error:
+    except (OSError, ValueError, buildinfo_rules.BuildInfoError) as error:
         stop(str(error), DIFFERS)
     except source.SourceError as error:
         stop(str(error))

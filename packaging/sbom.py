@@ -26,7 +26,7 @@ import json
 import urllib.parse
 import uuid
 
-from tree import sha256
+from checksums import sha256
 
 SPEC_VERSION = "1.5"
 # The namespace of the serial numbers: each is this namespace's UUID of the

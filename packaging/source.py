@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: MIT
 """intro's source tree as packaging sees it: the project's name and version
 (CMakeLists.txt writes them once), whether the tree is a git work tree, its
-commit, and its files as the source archive holds them. release.py makes
-the source archive with these; reproduce.py copies a source with them.
+commit, its files as the source archive holds them, and what that archive
+is called. release.py makes the source archive with these, verify.py makes
+a commit's from git with them, and reproduce.py copies a source with them.
+Packaging calls git only here.
 
 A source tree is either a git work tree (a clone, or a `git worktree`
 checkout, whose .git is a file), whose files are those git tracks, or an
@@ -43,6 +45,16 @@ def identity(source_dir=HERE):
     return found.group(1), found.group(2)
 
 
+def archive_top(name, version):
+    """The one folder of the source archive of NAME VERSION."""
+    return f"{name}-{version}"
+
+
+def archive_name(name, version):
+    """What the source archive of NAME VERSION is called."""
+    return f"{archive_top(name, version)}.tar.gz"
+
+
 def git(source_dir, *args):
     return subprocess.run(["git", "-C", source_dir, *args], capture_output=True, check=False)
 
@@ -56,6 +68,14 @@ def resolve(repo, name):
     if result.returncode != 0:
         raise SourceError(f"\"{name}\" is no commit of the repository {repo}: fetch it, or give another")
     return result.stdout.decode().strip()
+
+
+def addresses(repo, commit_id):
+    """The e-mail addresses of the commit's author and committer."""
+    result = git(repo, "log", "-1", "--format=%ae%n%ce", commit_id, "--")
+    if result.returncode != 0:
+        raise SourceError(f"git log failed: {result.stderr.decode().strip()}")
+    return result.stdout.decode().split()
 
 
 def commit_time(repo, commit_id):

@@ -4,11 +4,12 @@
 (cmake/Manifest.cmake lists the fields), and the layouts its build installed
 (cmake/Layouts.cmake), which packaging packs as they are."""
 
-import hashlib
 import json
 import os
 import subprocess
 import sys
+
+import checksums
 
 
 def fail(message):
@@ -22,11 +23,6 @@ def run(command, **options):
         fail(f"failed ({result.returncode}): {' '.join(command)}")
 
 
-def sha256(path):
-    with open(path, "rb") as data:
-        return hashlib.sha256(data.read()).hexdigest()
-
-
 class Tree:
     def __init__(self, manifest):
         try:
@@ -37,19 +33,12 @@ class Tree:
         self.manifest = manifest
         self.__dict__.update(fields)
 
-    @property
-    def archive_name(self):
-        return f"{self.archive_top}.{self.archive}"
-
-    @property
-    def deb_name(self):
-        return f"{self.name}_{self.version}_{self.debian_arch}.deb" if self.debian_arch else None
-
-    def layout(self, name):
-        """The folder the build installed the layout name in: the archive's
-        top folder, or the Debian package's root."""
-        return os.path.join(self.layouts, "archive", self.archive_top) if name == "archive" else \
-            os.path.join(self.layouts, "deb")
+    def installed(self, layout):
+        """The executable the build installed in the layout "archive" or
+        "deb", as the release plan places it."""
+        if layout == "archive":
+            return os.path.join(os.path.dirname(self.archive_layout), self.plan["executable"]["archive"])
+        return os.path.join(self.deb_layout, self.plan["executable"]["deb"])
 
     def check_layouts(self):
         """Stops unless the layouts are installed and each executable in them
@@ -57,13 +46,11 @@ class Tree:
         record = os.path.join(self.layouts, "SHA256SUMS")
         if not os.path.exists(record):
             fail(f"{self.platform}: nothing is installed in {self.layouts}: build and test the tree first")
-        with open(record, encoding="utf-8") as text:
-            for line in text:
-                recorded, name = line.rstrip("\n").split("  ", 1)
-                path = os.path.join(self.layouts, name)
-                if not os.path.exists(path) or sha256(path) != recorded:
-                    fail(f"{path} is not the executable the build installed and the tests ran: build and test "
-                         "the tree again")
+        for name, recorded in checksums.read_sums(record, name=r"[^\n]+").items():
+            path = os.path.join(self.layouts, name)
+            if not os.path.exists(path) or checksums.sha256(path) != recorded:
+                fail(f"{path} is not the executable the build installed and the tests ran: build and test "
+                     "the tree again")
 
     def require_notices(self, what):
         if self.notices_missing:

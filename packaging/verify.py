@@ -22,6 +22,9 @@ before anything of the release is run or unpacked.
       must be byte for byte the archive of COMMIT at the release's time.
       DIR, a new folder, is where the archive made here is kept, for a
       reproduction to start from
+  verify.py commit NAME
+      the full id of the commit NAME names, then the e-mail addresses of
+      its author and committer, a line each
   verify.py extract FILE DIR
       unpacks an archive or package whose listing holds only plain files and
       folders with safe names into DIR, which must be new: only for files
@@ -38,10 +41,8 @@ the check could not be made here.
 
 import argparse
 import gzip
-import hashlib
 import io
 import os
-import re
 import shutil
 import stat
 import subprocess
@@ -51,25 +52,17 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import archive  # noqa: E402
-import buildinfo  # noqa: E402
+import buildinfo_rules  # noqa: E402
+import checksums  # noqa: E402
 import listing  # noqa: E402
 import source  # noqa: E402
 
 SUMS = "SHA256SUMS"
-CHUNK = 1 << 16
 
 
 class CannotCheck(Exception):
     """A check that could not be made here: never a finding on the
     release."""
-
-
-def sha256(path):
-    digest = hashlib.sha256()
-    with open(path, "rb") as data:
-        for chunk in iter(lambda: data.read(CHUNK), b""):
-            digest.update(chunk)
-    return digest.hexdigest()
 
 
 def same_bytes(one, other):
@@ -79,8 +72,8 @@ def same_bytes(one, other):
         return False
     with open(one, "rb") as first, open(other, "rb") as second:
         while True:
-            chunk = first.read(CHUNK)
-            if chunk != second.read(CHUNK):
+            chunk = first.read(checksums.CHUNK)
+            if chunk != second.read(checksums.CHUNK):
                 return False
             if not chunk:
                 return True
@@ -142,7 +135,7 @@ def copy_plain(folder, target, names=None, below=None):
             with os.fdopen(descriptor, "rb") as data, \
                     open(os.path.join(target, name), "xb") as out:
                 size = 0
-                for chunk in iter(lambda: data.read(CHUNK), b""):
+                for chunk in iter(lambda: data.read(checksums.CHUNK), b""):
                     size += len(chunk)
                     if size > listing.LIMITS["file"]:
                         raise ValueError(f"{name} is larger than the {listing.LIMITS['file']} bytes a release "
@@ -153,32 +146,6 @@ def copy_plain(folder, target, names=None, below=None):
     finally:
         os.close(directory)
     return copied
-
-
-def read_text(path):
-    """The bytes of a text file of the release, which must be within
-    buildinfo.TEXT_LIMIT."""
-    with open(path, "rb") as data:
-        raw = data.read(buildinfo.TEXT_LIMIT + 1)
-    if len(raw) > buildinfo.TEXT_LIMIT:
-        raise ValueError(f"{os.path.basename(path)} is larger than the {buildinfo.TEXT_LIMIT} bytes it may be")
-    return raw
-
-
-def read_sums(path):
-    """{file: SHA-256} of a SHA256SUMS file, each line as sha256sum writes
-    it: 64 lower-case hexadecimal digits, two spaces and a plain file name,
-    ended by a line feed alone."""
-    sums = {}
-    raw = read_text(path)
-    for line in raw.split(b"\n")[:-1] if raw.endswith(b"\n") else raw.split(b"\n"):
-        found = re.fullmatch(rb"([0-9a-f]{64})  (" + buildinfo.PLAIN_NAME.encode() + rb")", line)
-        if not found or found.group(2).decode() in sums:
-            why = "ends with CR LF, not LF alone" if line.endswith(b"\r") else \
-                "is not a SHA-256 and a plain file name, once each, ended by a line feed"
-            raise ValueError(f"{SUMS}: the line {line!r} {why}")
-        sums[found.group(2).decode()] = found.group(1).decode()
-    return sums
 
 
 def published_names(info, info_name):
@@ -196,7 +163,7 @@ def published_problems(directory, info, info_name, alone=False):
     there; a download folder may hold other files."""
     found = []
     try:
-        sums = read_sums(os.path.join(directory, SUMS))
+        sums = checksums.read_sums(os.path.join(directory, SUMS))
     except (OSError, ValueError) as error:
         return [str(error)]
     listed = info["Checksums-Sha256"]
@@ -211,7 +178,7 @@ def published_problems(directory, info, info_name, alone=False):
         if os.path.islink(path) or not os.path.isfile(path):
             found.append(f"{name} is not a plain file")
             continue
-        actual = sha256(path)
+        actual = checksums.sha256(path)
         if name in listed and listed[name] != (actual, os.path.getsize(path)):
             found.append(f"{name} is not the file the build information gives the SHA-256 and size of")
         if name == SUMS:
@@ -257,11 +224,11 @@ def commit_archive(repo, commit, epoch, output):
         tree = os.path.join(stage, "tree")
         source.export(repo, commit, tree)
         name, version = source.identity(tree)
-        top = os.path.join(stage, f"{name}-{version}")
+        top = os.path.join(stage, source.archive_top(name, version))
         os.rename(tree, top)
         source.record(top, commit, epoch)
         archive.write(output, top, int(epoch))
-    return f"{name}-{version}.tar.gz"
+    return source.archive_name(name, version)
 
 
 def source_problems(path, repo, commit, epoch, made=None):
@@ -303,13 +270,13 @@ def release_problems(directory, repo, commit, made_source=None):
     infos = sorted(file for file in os.listdir(directory) if file.endswith(".buildinfo"))
     if len(infos) != 1:
         return [f"{directory} holds {len(infos)} build information files, not one"]
-    info = buildinfo.read(os.path.join(directory, infos[0]), name)
+    info = buildinfo_rules.read(os.path.join(directory, infos[0]), name)
     found = published_problems(directory, info, infos[0], alone=True) or users_check(directory, infos[0])
     if found:
         return found
     if info["Commit"] != commit:
         return [f"{infos[0]} names the commit {info['Commit']}, not {commit}, which this checks against"]
-    archive_name = f"{name}-{info['Version']}.tar.gz"
+    archive_name = source.archive_name(name, info["Version"])
     if archive_name not in info["Checksums-Sha256"]:
         return [f"the release holds no source archive {archive_name}"]
     return source_problems(os.path.join(directory, archive_name), repo, commit, info["Source-Date-Epoch"],
@@ -325,6 +292,8 @@ def main():
         command.add_argument("--commit", default="HEAD")
         if action == "release":
             command.add_argument("--made-source", help="a new folder to keep the source archive made here in")
+    command = sub.add_parser("commit")
+    command.add_argument("name")
     for action, second in (("copy", "target"), ("extract", "target")):
         command = sub.add_parser(action)
         command.add_argument("path")
@@ -339,6 +308,10 @@ def main():
         if args.action == "extract":
             listing.extract(args.path, args.target)
             return 0
+        if args.action == "commit":
+            commit = source.resolve(source.HERE, args.name)
+            print("\n".join([commit, *source.addresses(source.HERE, commit)]))
+            return 0
         commit = source.resolve(source.HERE, args.commit)
         if args.action == "release":
             found = release_problems(args.path, source.HERE, commit, args.made_source)
@@ -347,7 +320,7 @@ def main():
     except (CannotCheck, source.SourceError) as error:
         print(f"verify.py: cannot check here: {error}", file=sys.stderr)
         return 2
-    except (buildinfo.BuildInfoError, *listing.READ_ERRORS) as error:
+    except (buildinfo_rules.BuildInfoError, *listing.READ_ERRORS) as error:
         found = [f"{args.path}: {error}" if isinstance(error, OSError) else str(error)]
     for problem in found:
         print(f"verify.py: {problem}", file=sys.stderr)

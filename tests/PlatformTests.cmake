@@ -43,18 +43,18 @@ function(intro_add_abi_tag_test platform exe)
 endfunction()
 
 # PLATFORM.current-runtime: where its entry asks for it (CURRENT_RUNTIME),
-# the executable whose bill of materials is SBOM links no older glibc than
-# this machine's and no older GCC runtime than the native executable.
+# the executable whose bill of materials is SBOM links no older glibc and
+# GCC runtime than this machine has installed.
 function(intro_add_current_runtime_test platform sbom)
   intro_platform_get(${platform} CURRENT_RUNTIME current)
   if(current)
     add_test(NAME ${platform}.current-runtime COMMAND ${Python3_EXECUTABLE} "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/current_runtime.py"
-                                                      "${PROJECT_SOURCE_DIR}/packaging" "${INTRO_SBOM}" "${sbom}")
+                                                      "${PROJECT_SOURCE_DIR}/packaging" "${sbom}")
     set_tests_properties(${platform}.current-runtime PROPERTIES LABELS ${platform})
   endif()
 endfunction()
 
-# PLATFORM.page.ENGINE: the web page the WASI build tree BUILD_DIR made of
+# PLATFORM.page.ENGINE: the web page PAGE that the WASI build tree made of
 # its module, opened under node, the first word of RUNNER, in each of the
 # three engines readers' browsers run on: Debian's Chromium and Firefox ESR,
 # driven by puppeteer-core, and WebKitGTK's MiniBrowser, by its WebDriver
@@ -62,9 +62,8 @@ endfunction()
 # Checker finds no error in it. .ci/install-page-driver installs the npm
 # packages in INTRO_PAGE_DRIVER. An engine whose browser is missing is left
 # out, with the package to install.
-function(intro_add_page_test platform build_dir runner)
+function(intro_add_page_test platform page runner)
   set(driver "${INTRO_PAGE_DRIVER}")
-  set(page "${build_dir}/layouts/page/${PROJECT_NAME}-${PROJECT_VERSION}.html")
   list(GET runner 0 node)
   foreach(npm IN ITEMS puppeteer-core selenium-webdriver axe-core vnu-jar)
     if(NOT EXISTS "${driver}/node_modules/${npm}")
@@ -121,7 +120,7 @@ endfunction()
 
 function(intro_add_platform_tests platform)
   set(target intro-${platform})
-  foreach(property SYSTEM BUILD_DIR EXECUTABLE RUNNER ALSO_RUN)
+  foreach(property SYSTEM BUILD_DIR EXECUTABLE PAGE RUNNER ALSO_RUN)
     get_target_property(${property} ${target} INTRO_${property})
   endforeach()
 
@@ -167,8 +166,9 @@ function(intro_add_platform_tests platform)
   endif()
   if(SYSTEM STREQUAL "Linux")
     intro_add_abi_tag_test(${platform} "${EXECUTABLE}")
-  elseif(SYSTEM STREQUAL "WASI")
-    intro_add_page_test(${platform} "${BUILD_DIR}" "${RUNNER}")
+  endif()
+  if(PAGE)
+    intro_add_page_test(${platform} "${PAGE}" "${RUNNER}")
   endif()
   intro_system_leave_out("${SYSTEM}" leave_out)
   intro_platform_get(${platform} LEAVE_OUT pairs)

@@ -22,7 +22,8 @@ import zipfile
 
 sys.path.insert(0, sys.argv.pop(1))
 
-import buildinfo  # noqa: E402
+import buildinfo_rules  # noqa: E402
+import checksums  # noqa: E402
 import listing  # noqa: E402
 import release  # noqa: E402
 import reproduce  # noqa: E402
@@ -85,7 +86,7 @@ def write_buildinfo(directory, files, **changed):
     for name, data in sorted(files.items()):
         with open(os.path.join(directory, name), "wb") as out:
             out.write(data)
-        lines.append(f" {verify.sha256(os.path.join(directory, name))} {len(data)} {name}")
+        lines.append(f" {checksums.sha256(os.path.join(directory, name))} {len(data)} {name}")
     path = os.path.join(directory, "intro-1.1.0.buildinfo")
     with open(path, "w", encoding="utf-8") as out:
         out.write("\n".join(lines) + "\n")
@@ -96,11 +97,11 @@ def write_sums(directory):
     with open(os.path.join(directory, "SHA256SUMS"), "w", encoding="utf-8") as out:
         for name in sorted(os.listdir(directory)):
             if name != "SHA256SUMS":
-                out.write(f"{verify.sha256(os.path.join(directory, name))}  {name}\n")
+                out.write(f"{checksums.sha256(os.path.join(directory, name))}  {name}\n")
 
 
 def read_buildinfo(work, **changed):
-    return buildinfo.read(write_buildinfo(work, {}, **changed), "intro")
+    return buildinfo_rules.read(write_buildinfo(work, {}, **changed), "intro")
 
 
 def findings(check):
@@ -108,7 +109,7 @@ def findings(check):
     or raises with."""
     try:
         return "\n".join(check() or [])
-    except (SystemExit, buildinfo.BuildInfoError, ValueError) as error:
+    except (SystemExit, buildinfo_rules.BuildInfoError, ValueError) as error:
         return str(error.code if isinstance(error, SystemExit) else error)
 
 
@@ -296,7 +297,7 @@ def format_with_cr(work):
 
 
 def sums_with_cr_lf(work):
-    info = buildinfo.read(write_buildinfo(work, {"a.zip": b"PK"}), "intro")
+    info = buildinfo_rules.read(write_buildinfo(work, {"a.zip": b"PK"}), "intro")
     write_sums(work)
     with open(os.path.join(work, "SHA256SUMS"), "rb") as text:
         crlf = text.read().replace(b"\n", b"\r\n")
@@ -321,18 +322,18 @@ def checksum_of_a_path(work):
     path = write_buildinfo(work, {})
     with open(path, "a", encoding="utf-8") as out:
         out.write(f" {SUM} 1 ../../etc/passwd\n")
-    buildinfo.read(path, "intro")
+    buildinfo_rules.read(path, "intro")
 
 
 def missing_published_file(work):
-    info = buildinfo.read(write_buildinfo(work, {"intro_1.1.0_arm64.deb": b"!<arch>\n", "a.zip": b"PK"}), "intro")
+    info = buildinfo_rules.read(write_buildinfo(work, {"intro_1.1.0_arm64.deb": b"!<arch>\n", "a.zip": b"PK"}), "intro")
     write_sums(work)
     os.remove(os.path.join(work, "intro_1.1.0_arm64.deb"))
     return verify.published_problems(work, info, "intro-1.1.0.buildinfo")
 
 
 def published_sums_disagree(work):
-    info = buildinfo.read(write_buildinfo(work, {"a.zip": b"PK"}), "intro")
+    info = buildinfo_rules.read(write_buildinfo(work, {"a.zip": b"PK"}), "intro")
     with open(os.path.join(work, "a.zip"), "wb") as out:
         out.write(b"PK changed")
     write_sums(work)
@@ -393,7 +394,7 @@ class Refused(unittest.TestCase):
 
     def test_a_good_build_information_and_release_pass(self):
         with tempfile.TemporaryDirectory() as work:
-            info = buildinfo.read(write_buildinfo(work, {"a.zip": b"PK"}), "intro")
+            info = buildinfo_rules.read(write_buildinfo(work, {"a.zip": b"PK"}), "intro")
             write_sums(work)
             self.assertEqual(info["Installed-Build-Depends"]["libc6-dev:arm64"], "2.36-9+deb12u15")
             self.assertEqual(verify.published_problems(work, info, "intro-1.1.0.buildinfo", alone=True), [])

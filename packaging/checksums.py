@@ -1,0 +1,49 @@
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
+"""SHA-256, of a file and of a folder's files as SHA256SUMS lists them: the
+one place packaging hashes a file, writes SHA256SUMS and reads one, each
+line as sha256sum writes it (64 lower-case hexadecimal digits, two spaces
+and a name, ended by a line feed alone)."""
+
+import hashlib
+import os
+import re
+
+import buildinfo_rules
+
+CHUNK = 1 << 16
+
+
+def sha256(path):
+    """The SHA-256 of the file at path, read as a stream."""
+    digest = hashlib.sha256()
+    with open(path, "rb") as data:
+        for chunk in iter(lambda: data.read(CHUNK), b""):
+            digest.update(chunk)
+    return digest.hexdigest()
+
+
+def sums_text(directory):
+    """SHA256SUMS of every file in directory, sorted by name."""
+    return "".join(f"{sha256(os.path.join(directory, name))}  {name}\n" for name in sorted(os.listdir(directory)))
+
+
+def read_sums(path, name=buildinfo_rules.PLAIN_NAME):
+    """{name: SHA-256} of the SHA256SUMS file at path, read within
+    buildinfo_rules.TEXT_LIMIT, each name matching the pattern name (a
+    plain file name unless given) and there once; a line that is not of
+    the form is refused, with what it holds."""
+    file = os.path.basename(path)
+    with open(path, "rb") as data:
+        raw = data.read(buildinfo_rules.TEXT_LIMIT + 1)
+    if len(raw) > buildinfo_rules.TEXT_LIMIT:
+        raise ValueError(f"{file} is larger than the {buildinfo_rules.TEXT_LIMIT} bytes it may be")
+    sums = {}
+    for line in raw.split(b"\n")[:-1] if raw.endswith(b"\n") else raw.split(b"\n"):
+        found = re.fullmatch(rb"([0-9a-f]{64})  (" + name.encode() + rb")", line)
+        if not found or found.group(2).decode() in sums:
+            why = "ends with CR LF, not LF alone" if line.endswith(b"\r") else \
+                "is not a SHA-256 and a name, once each, ended by a line feed"
+            raise ValueError(f"{file}: the line {line!r} {why}")
+        sums[found.group(2).decode()] = found.group(1).decode()
+    return sums
