@@ -2,14 +2,17 @@
 # SPDX-License-Identifier: MIT
 # Fails unless the READMEs' table of release files promises, for each Linux
 # platform, the oldest kernel that its entry in cmake/platforms.cmake states
-# (and the test PLATFORM.abi-tag finds in its executable): the row of
-# intro-VERSION-PLATFORM.tar.gz says "Linux X.Y or later" in README.md and
-# "Linux X.Y atau yang lebih baru" in README.id.md.
+# (and the test PLATFORM.abi-tag finds in its executable): the row of its
+# archive, as its release plan names it, says "Linux X.Y or later" in
+# README.md and "Linux X.Y atau yang lebih baru" in README.id.md.
 #
-# Usage: cmake -DSOURCE_DIR=DIR -DVERSION=X.Y.Z -P readme_platforms.cmake
+# Usage: cmake -DSOURCE_DIR=DIR -DNAME=intro -DVERSION=X.Y.Z -P readme_platforms.cmake
 cmake_minimum_required(VERSION 3.25)
+set(PROJECT_NAME "${NAME}")
+set(PROJECT_VERSION "${VERSION}")
 include("${SOURCE_DIR}/cmake/Platform.cmake")
 include("${SOURCE_DIR}/cmake/platforms.cmake")
+include("${SOURCE_DIR}/cmake/ReleasePlan.cmake")
 
 set(problems "")
 get_property(platforms GLOBAL PROPERTY INTRO_PLATFORMS)
@@ -23,7 +26,8 @@ foreach(readme_and_words "README.md|or later" "README.id.md|atau yang lebih baru
     if(NOT minimum)
       continue()
     endif()
-    set(file "`intro-${VERSION}-${platform}.tar.gz`")
+    intro_release_plan(${platform} plan)
+    set(file "`${plan_ARCHIVE}`")
     set(row "")
     foreach(candidate IN LISTS rows)
       string(FIND "${candidate}" "${file}" at)
