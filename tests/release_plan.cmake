@@ -16,7 +16,7 @@ if(DEFINED CASE)
   include("${SOURCE_DIR}/cmake/platforms.cmake")
   include("${SOURCE_DIR}/cmake/ReleasePlan.cmake")
   if(CASE STREQUAL "second-riscv64-package")
-    intro_platform(riscv64-u54-linux TOOLCHAIN cmake/riscv64-linux-gnu.cmake RUNNER qemu-riscv64 RUNNER_PACKAGE qemu-user
+    intro_platform(riscv64-another-linux TOOLCHAIN cmake/riscv64-linux-gnu.cmake RUNNER qemu-riscv64 RUNNER_PACKAGE qemu-user
                    DEBIAN_ARCH riscv64)
   elseif(CASE STREQUAL "second-page")
     intro_platform(wasm32-wasip1 SYSTEM WASI TOOLCHAIN cmake/wasm32-wasi.cmake RUNNER node RUNNER_PACKAGE nodejs)
