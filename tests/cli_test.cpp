@@ -128,25 +128,30 @@ TEST(StandardOutput, RegularFileHoldsExactlyTheIntroduction) {
   expect_introduction(run(wiring));
 }
 
-// A packet-mode pipe keeps write boundaries, so each read is one write of the
-// program: a line that is flushed on its own arrives on its own.
-TEST(StandardOutput, EachLineIsWrittenAsSoonAsItIsComplete) {
+// Outputs that keep write boundaries, so that each read is one write of the
+// program: a line that is flushed on its own arrives on its own. A
+// packet-mode pipe; and a socket that keeps records, as a reader of
+// messages uses, where an empty write would be an empty record, which its
+// reader takes for the end of the output.
+struct BoundaryCase {
+  const char* name;
+  Output output;
+};
+
+class LineByLine : public testing::TestWithParam<BoundaryCase> {};
+
+TEST_P(LineByLine, EachLineIsWrittenOnItsOwnAsSoonAsItIsComplete) {
   Wiring wiring;
-  wiring.output = Output::PacketPipe;
+  wiring.output = GetParam().output;
   const Outcome outcome = run(wiring);
   expect_introduction(outcome);
   EXPECT_EQ(outcome.out_reads, expected_lines());
 }
 
-// A socket that keeps records, as a reader of messages uses: one record a
-// line, and no empty record, which would end the output early.
-TEST(StandardOutput, EachLineIsOneRecordOnASocket) {
-  Wiring wiring;
-  wiring.output = Output::RecordSocket;
-  const Outcome outcome = run(wiring);
-  expect_introduction(outcome);
-  EXPECT_EQ(outcome.out_reads, expected_lines());
-}
+INSTANTIATE_TEST_SUITE_P(Cases, LineByLine,
+                         testing::Values(BoundaryCase{"PacketPipe", Output::PacketPipe},
+                                         BoundaryCase{"RecordSocket", Output::RecordSocket}),
+                         [](const testing::TestParamInfo<BoundaryCase>& info) { return info.param.name; });
 
 // Like any filter, the program is ended by SIGPIPE when its reader has gone.
 TEST(StandardOutput, ReaderGoneEndsTheProgramBySigpipe) {
