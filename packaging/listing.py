@@ -39,11 +39,10 @@ class LimitError(ValueError):
 class Member:
     """One member of an archive, as its listing gives it."""
 
-    def __init__(self, name, kind, mode, size=0):
+    def __init__(self, name, kind, mode):
         self.name = name
         self.kind = kind
         self.mode = mode
-        self.size = size
 
     def __repr__(self):
         return f"{self.name} ({self.kind}, {self.mode:o})"
@@ -165,7 +164,7 @@ def deb_member_sha256(path, name):
 
 
 def tar_listing(data):
-    return [Member(info.name, tar_kind(info), info.mode, info.size) for info, _ in tar_members(data)]
+    return [Member(info.name, tar_kind(info), info.mode) for info, _ in tar_members(data)]
 
 
 def zip_infos(path):
@@ -189,7 +188,7 @@ def listing(path):
         with open(path, "rb") as data:
             return tar_listing(data.read())
     if path.endswith(".zip"):
-        return [Member(info.filename, zip_kind(info), (info.external_attr >> 16) & 0o7777, info.file_size)
+        return [Member(info.filename, zip_kind(info), (info.external_attr >> 16) & 0o7777)
                 for info in zip_infos(path)]
     if path.endswith(".deb"):
         control, data = deb_parts(path)

@@ -140,7 +140,9 @@ class Builder:
             for path in [directory] + [os.path.join(directory, name) for name in subdirs + files]:
                 os.lchown(path, self.uid, self.uid)
         # The kernel checks every folder on the way, as the builder.
-        self.run(["test", "-x", self.top], "/", dict(os.environ), quiet=True)
+        if subprocess.run(self.command(["test", "-x", self.top]), cwd="/", check=False).returncode != 0:
+            stop(f"the builder, user id {self.uid}, cannot enter {self.top}: each folder above it must let other "
+                 "users through; give a --work folder (or a TMPDIR) that does")
 
     def command(self, command):
         if self.uid is None:
@@ -151,18 +153,14 @@ class Builder:
         return ["unshare", "--pid", "--fork", "--kill-child", "--mount-proc", "setpriv", f"--reuid={self.uid}",
                 f"--regid={self.uid}", "--clear-groups", "--no-new-privs", "--", *command]
 
-    def run(self, command, cwd, environment, quiet=False):
-        if not quiet:
-            say(" ".join(command))
+    def run(self, command, cwd, environment):
+        say(" ".join(command))
         try:
             result = subprocess.run(self.command(command), cwd=cwd, env=dict(environment, **self.environment),
                                     check=False)
         except OSError as error:
             stop(f"cannot run {command[0]}: {error}")
         if result.returncode != 0:
-            if quiet:
-                stop(f"the builder, user id {self.uid}, cannot enter {command[-1]}: each folder above it must let "
-                     "other users through; give a --work folder (or a TMPDIR) that does")
             stop(f"failed: {' '.join(command)}: the release could not be made here, so nothing was compared")
 
     def take_over(self, made, work):
@@ -218,7 +216,7 @@ def main():
     if os.listdir(work):
         stop(f"{work} is not empty: give a new --work folder")
     builder = Builder(work, args.builder)
-    target = os.path.join(builder.top, f"{name}-{version}")
+    target = os.path.join(builder.top, source.archive_top(name, version))
     try:
         source.copy(args.source, source.files(args.source, from_git), target)
     except (OSError, source.SourceError) as error:

@@ -41,7 +41,6 @@ the check could not be made here.
 
 import argparse
 import gzip
-import io
 import os
 import shutil
 import stat
@@ -111,27 +110,18 @@ def open_folder(path, below=None):
     return descriptor
 
 
-def copy_plain(folder, target, names=None, below=None):
-    """Copies the plain files of folder (those of names only, where given,
-    skipping those missing) into target, a new folder that only this user
-    can write, each copy read-only. A symbolic link, or anything but a plain
-    file, is refused, and so is a file larger than a release file may be;
-    each is read once, as it is copied. folder may be given below the folder
-    below, where none of its parts may be a symbolic link. Returns the names
-    copied."""
+def copy_plain(folder, target, below=None):
+    """Copies the plain files of folder into target, a new folder that only
+    this user can write, each copy read-only. A symbolic link, or anything
+    but a plain file, is refused, and so is a file larger than a release
+    file may be; each is read once, as it is copied. folder may be given
+    below the folder below, where none of its parts may be a symbolic
+    link."""
     directory = open_folder(folder, below)
-    copied = []
     try:
         os.makedirs(target, mode=0o700)
-        for name in sorted(os.listdir(directory)) if names is None else names:
-            if "/" in name or name in (".", ".."):
-                raise ValueError(f"{name} is not the name of a file in a folder")
-            try:
-                descriptor = open_plain(directory, name)
-            except FileNotFoundError:
-                if names is None:
-                    raise
-                continue
+        for name in sorted(os.listdir(directory)):
+            descriptor = open_plain(directory, name)
             with os.fdopen(descriptor, "rb") as data, \
                     open(os.path.join(target, name), "xb") as out:
                 size = 0
@@ -142,10 +132,8 @@ def copy_plain(folder, target, names=None, below=None):
                                          "file may be")
                     out.write(chunk)
             os.chmod(os.path.join(target, name), 0o444)
-            copied.append(name)
     finally:
         os.close(directory)
-    return copied
 
 
 def published_names(info, info_name):
@@ -294,10 +282,10 @@ def main():
             command.add_argument("--made-source", help="a new folder to keep the source archive made here in")
     command = sub.add_parser("commit")
     command.add_argument("name")
-    for action, second in (("copy", "target"), ("extract", "target")):
+    for action in ("copy", "extract"):
         command = sub.add_parser(action)
         command.add_argument("path")
-        command.add_argument(second)
+        command.add_argument("target")
     args = parser.parse_args()
     found = []
     try:
