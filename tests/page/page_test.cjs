@@ -154,6 +154,7 @@ async function main() {
     const tab = await shows(engine, fileUrl, "from a file");
     const printed = await tab.printed();
     check(printed.includes(fixture.trimEnd()), `printed, the page does not show the lines: ${JSON.stringify(printed)}`);
+    check(/Exit status/.test(printed), "printed, the page does not show the exit status");
     check(!/Licences and notices/.test(printed), "printed, the page shows its notices");
     await tab.close();
 
