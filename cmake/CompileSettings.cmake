@@ -3,28 +3,52 @@
 # intro_compile_settings(TARGET PROGRAM|LAUNCHER|TEST)
 #
 # The compile and link settings of each of the project's executables, written
-# once: standard C++17 without extensions and high warnings for all; the
-# sanitizers of INTRO_SANITIZERS for the program and its tests; the static
-# runtime for the program (unless it is sanitized) and for the Windows tests'
-# launcher, which must start where the program does.
+# once, for GCC and Clang: standard C++17 without extensions and high
+# warnings for all; the sanitizers of INTRO_SANITIZERS for the program and
+# its tests, every finding ending the process; the static runtime for the
+# program (unless it is sanitized) and for the Windows tests' launcher, which
+# must start where the program does.
 
-include(StaticRuntime)
-include(Sanitizers)
+include(CheckCXXSourceCompiles)
+include(CheckLinkerFlag)
+
+# Links TARGET so that it starts without the dynamic loader having to find
+# and relocate the C++ runtime: fully static where the toolchain has static
+# forms of every library (glibc's libc.a, MinGW-w64), otherwise with just the
+# C++ runtime and libgcc static.
+function(intro_link_runtime_statically target)
+  set(probe "#include <iostream>\nint main() { std::cout << 1 << std::endl; }\n")
+  set(CMAKE_REQUIRED_QUIET ON)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -static)
+  check_cxx_source_compiles("${probe}" INTRO_LINKS_FULLY_STATIC)
+  if(INTRO_LINKS_FULLY_STATIC)
+    target_link_options(${target} PRIVATE -static)
+    # Dropping the parts of the static libraries that nothing calls makes the
+    # file smaller and start-up touch fewer pages.
+    check_linker_flag(CXX -Wl,--gc-sections INTRO_LINKER_HAS_GC_SECTIONS)
+    if(INTRO_LINKER_HAS_GC_SECTIONS)
+      target_link_options(${target} PRIVATE -Wl,--gc-sections)
+    endif()
+    return()
+  endif()
+  message(STATUS "No static C library here: linking the C++ runtime statically, the C library dynamically")
+  target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+endfunction()
 
 function(intro_compile_settings target kind)
   target_compile_features(${target} PRIVATE cxx_std_17)
   set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
-  target_compile_options(${target} PRIVATE $<IF:$<CXX_COMPILER_ID:MSVC>,/W4,-Wall;-Wextra;-Wpedantic>)
-  # MSVC calls std::strerror unsafe (C4996), which under INTRO_STRICT's /WX
-  # would stop the build; the standard's function is what the program means.
-  target_compile_definitions(${target} PRIVATE $<$<CXX_COMPILER_ID:MSVC>:_CRT_SECURE_NO_WARNINGS>)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
   if(kind STREQUAL "LAUNCHER")
     intro_link_runtime_statically(${target})
   elseif(INTRO_SANITIZERS)
     if(kind STREQUAL "PROGRAM" AND INTRO_STATIC)
       message(FATAL_ERROR "The sanitizers need a dynamically linked program: configure with -DINTRO_STATIC=OFF")
     endif()
-    intro_enable_sanitizers(${target})
+    list(JOIN INTRO_SANITIZERS "," sanitizers)
+    target_compile_options(${target} PRIVATE -fsanitize=${sanitizers} -fno-sanitize-recover=all -fno-omit-frame-pointer
+                                             -g)
+    target_link_options(${target} PRIVATE -fsanitize=${sanitizers})
   elseif(kind STREQUAL "PROGRAM" AND INTRO_STATIC)
     intro_link_runtime_statically(${target})
   endif()

@@ -14,7 +14,7 @@
 # library's fixes only when it is linked again. Installs the notices with the
 # documents (components Docs and Archive).
 #
-# The notices need a GNU linker map, dpkg-query, which says what package
+# The notices need the linker's map (GNU ld's or LLVM's), dpkg-query, which says what package
 # installed each file of the link, and Python. Where one is missing, nothing
 # is added and INTRO_NOTICES_MISSING says what (under INTRO_STRICT the
 # configure fails); the program builds, tests and installs as before, and
@@ -36,10 +36,6 @@ find_package(Python3 COMPONENTS Interpreter)
 
 function(intro_add_notices target)
   set(INTRO_NOTICES_MISSING "" PARENT_SCOPE)
-  if(MSVC OR APPLE)
-    set(INTRO_NOTICES_MISSING "a GNU linker map (not written by this toolchain)" PARENT_SCOPE)
-    return()
-  endif()
   set(map "${PROJECT_BINARY_DIR}/${target}.map")
   target_link_options(${target} PRIVATE "LINKER:-Map=${map}")
   set(INTRO_LINK_MAP "${map}" PARENT_SCOPE)

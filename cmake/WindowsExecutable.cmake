@@ -12,16 +12,10 @@ if(WIN32)
   configure_file(src/version.rc.in version.rc @ONLY)
   target_sources(intro PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/version.rc")
 endif()
-# By default a Windows linker writes the build time into the PE header, so two
-# builds of one source would differ.
 if(MINGW)
+  # By default the linker writes the build time into the PE header, so two
+  # builds of one source would differ.
   target_link_options(intro PRIVATE LINKER:--no-insert-timestamp)
-elseif(MSVC)
-  target_compile_options(intro PRIVATE /Brepro)
-  target_link_options(intro PRIVATE /Brepro)
-endif()
-
-if(MINGW)
   option(INTRO_WINDOWS_LAUNCHER "Also build the launcher that the Windows tests start intro.exe with" OFF)
   if(INTRO_WINDOWS_LAUNCHER)
     add_executable(intro_launcher tests/windows/launcher.cpp)

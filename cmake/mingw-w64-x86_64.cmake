@@ -1,29 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 # Cross-builds for Windows x86-64 with MinGW-w64 (Debian:
-# g++-mingw-w64-x86-64-win32).
-#
-# Only the win32 thread model's compiler is taken. intro starts no thread,
-# and the posix model's would link winpthreads into it for nothing (13 KB,
-# and one more licence to carry) and import GetTickCount64, which Windows
-# before Vista lacks, so the .exe would no longer start on Windows XP.
-set(CMAKE_SYSTEM_NAME Windows)
+# g++-mingw-w64-x86-64-win32, binutils-mingw-w64-x86-64).
 set(CMAKE_SYSTEM_PROCESSOR AMD64)
-
-find_program(INTRO_MINGW_CXX NAMES x86_64-w64-mingw32-g++-win32)
-if(NOT INTRO_MINGW_CXX)
-  message(FATAL_ERROR "x86_64-w64-mingw32-g++-win32 not found (Debian: g++-mingw-w64-x86-64-win32)")
-endif()
-set(CMAKE_CXX_COMPILER "${INTRO_MINGW_CXX}")
-# The resource compiler, for the executable's version information.
-find_program(INTRO_MINGW_WINDRES NAMES x86_64-w64-mingw32-windres)
-if(NOT INTRO_MINGW_WINDRES)
-  message(FATAL_ERROR "x86_64-w64-mingw32-windres not found (Debian: binutils-mingw-w64-x86-64)")
-endif()
-set(CMAKE_RC_COMPILER "${INTRO_MINGW_WINDRES}")
-
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(intro_mingw_triplet x86_64-w64-mingw32)
+include("${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake")
