@@ -12,6 +12,7 @@
 # need:
 #   INTRO_SYSTEM      the system built for (CMAKE_SYSTEM_NAME)
 #   INTRO_BUILD_DIR   the build tree
+#   INTRO_PLAN        its release plan (cmake/ReleasePlan.cmake)
 #   INTRO_EXECUTABLE  the executable in its archive layout, which the tests run
 #   INTRO_PAGE        the web page in its layouts, where it has one
 #   INTRO_RUNNER      the command that runs it here: the program, under env
@@ -105,15 +106,17 @@ function(intro_cross_build platform)
     set(also_run ${also_run_name} ${INTRO_ENV} ${runner_env} ${also_run} ${program})
   endif()
   intro_release_plan(${platform} plan)
-  set(page "")
-  if(plan_PAGE)
-    set(page "${build_dir}/layouts/page/${plan_PAGE}")
+  string(JSON executable GET "${plan}" executable archive)
+  string(JSON page GET "${plan}" page)
+  if(page)
+    set(page "${build_dir}/layouts/page/${page}")
   endif()
   set_target_properties(
     intro-${platform}
     PROPERTIES INTRO_SYSTEM "${system}"
                INTRO_BUILD_DIR "${build_dir}"
-               INTRO_EXECUTABLE "${build_dir}/layouts/archive/${plan_EXECUTABLE}"
+               INTRO_PLAN "${plan}"
+               INTRO_EXECUTABLE "${build_dir}/layouts/archive/${executable}"
                INTRO_PAGE "${page}"
                INTRO_RUNNER "${runner}"
                INTRO_LAUNCHER "${launcher}"

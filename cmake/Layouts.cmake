@@ -13,21 +13,29 @@
 #   SHA256SUMS                      the SHA-256 of each executable installed
 #                                   there, and of the page; packaging
 #                                   refuses one that no longer matches it
-# Sets INTRO_LAYOUTS, INTRO_ARCHIVE_TOP (the archive's folder, in
-# INTRO_LAYOUTS/archive), INTRO_INSTALLED (the executable there) and
-# INTRO_PAGE (the page, or nothing).
+# Sets INTRO_LAYOUTS, INTRO_ARCHIVE_LAYOUT and INTRO_DEB_LAYOUT (the
+# archive's folder and the package's root, or nothing), INTRO_INSTALLED (the
+# executable in the archive's) and INTRO_PAGE (the page, or nothing).
 
 # Where the platform's release plan (cmake/ReleasePlan.cmake) says they go.
+string(JSON archive_top GET "${INTRO_PLAN}" archive_top)
+string(JSON executable GET "${INTRO_PLAN}" executable archive)
+string(JSON deb_executable GET "${INTRO_PLAN}" executable deb)
+string(JSON page GET "${INTRO_PLAN}" page)
 set(INTRO_LAYOUTS "${PROJECT_BINARY_DIR}/layouts")
-set(INTRO_ARCHIVE_TOP "${INTRO_PLAN_ARCHIVE_TOP}")
-set(INTRO_INSTALLED "${INTRO_LAYOUTS}/archive/${INTRO_PLAN_EXECUTABLE}")
+set(INTRO_INSTALLED "${INTRO_LAYOUTS}/archive/${executable}")
+set(INTRO_ARCHIVE_LAYOUT "${INTRO_LAYOUTS}/archive/${archive_top}")
+set(INTRO_DEB_LAYOUT "")
+if(deb_executable)
+  set(INTRO_DEB_LAYOUT "${INTRO_LAYOUTS}/deb")
+endif()
 set(INTRO_PAGE "")
 set(page_args "")
-if(INTRO_PLAN_PAGE)
+if(page)
   if(NOT Python3_Interpreter_FOUND)
     intro_missing("the web page" "python3 not found (Debian: python3)")
   else()
-    set(INTRO_PAGE "${INTRO_LAYOUTS}/page/${INTRO_PLAN_PAGE}")
+    set(INTRO_PAGE "${INTRO_LAYOUTS}/page/${page}")
     set(page_args "-DPAGE=${INTRO_PAGE}" "-DPYTHON=${Python3_EXECUTABLE}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}")
   endif()
 endif()
@@ -35,8 +43,8 @@ set(script "${CMAKE_CURRENT_LIST_DIR}/install-layouts.cmake")
 add_custom_command(
   OUTPUT "${INTRO_LAYOUTS}/SHA256SUMS"
   COMMAND ${CMAKE_COMMAND} "-DBUILD_DIR=${PROJECT_BINARY_DIR}" "-DLAYOUTS=${INTRO_LAYOUTS}"
-          "-DARCHIVE_TOP=${INTRO_ARCHIVE_TOP}" "-DEXECUTABLE=${INTRO_PLAN_EXECUTABLE}"
-          "-DDEB_EXECUTABLE=${INTRO_PLAN_DEB_EXECUTABLE}" ${page_args} -P "${script}"
+          "-DARCHIVE_TOP=${archive_top}" "-DEXECUTABLE=${executable}"
+          "-DDEB_EXECUTABLE=${deb_executable}" ${page_args} -P "${script}"
   DEPENDS intro "${PROJECT_BINARY_DIR}/cmake_install.cmake" "${script}" ${intro_readmes}
           ${intro_licence_and_changelog} "${INTRO_MAN_PAGE}" "${PROJECT_SOURCE_DIR}/packaging/page.html"
           "${PROJECT_SOURCE_DIR}/packaging/page.py"

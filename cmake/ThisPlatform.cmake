@@ -6,10 +6,7 @@
 # tree configured by hand derives it from the system and processor.
 #   INTRO_PLATFORM      the platform
 #   INTRO_DEBIAN_ARCH   Debian's name for its architecture, where it has a .deb
-#   INTRO_PLAN_*        its release plan (cmake/ReleasePlan.cmake)
-#   INTRO_CURRENT_RUNTIME
-#                       whether it must link Debian's current glibc and GCC
-#                       runtime
+#   INTRO_PLAN          its release plan, as JSON (cmake/ReleasePlan.cmake)
 
 if(NOT INTRO_PLATFORM)
   string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" processor)
@@ -31,9 +28,7 @@ if(NOT INTRO_PLATFORM IN_LIST platforms)
   intro_platform(${INTRO_PLATFORM} SYSTEM ${system})
 endif()
 intro_platform_get(${INTRO_PLATFORM} DEBIAN_ARCH INTRO_DEBIAN_ARCH)
-intro_platform_get(${INTRO_PLATFORM} CURRENT_RUNTIME INTRO_CURRENT_RUNTIME)
-# Its release plan, as INTRO_PLAN_*, and no two platforms' release files of
-# one name.
+# Its release plan, and no two platforms' release files of one name.
 include(ReleasePlan)
 intro_check_release_files()
 intro_release_plan(${INTRO_PLATFORM} INTRO_PLAN)

@@ -28,7 +28,7 @@ endif()
 
 set(problems "")
 foreach(case IN ITEMS "own;0;every release file has a name of its own"
-                      "second-riscv64-package;1;would make the release file intro_1.0.0_riscv64.deb, as riscv64-linux does"
+                      "second-riscv64-package;1;would make the release file intro_1.0.0_riscv64.deb, as riscv64-linux does: give each entry its own name and Debian architecture .an entry without a .deb leaves DEBIAN_ARCH out."
                       "second-page;1;would make the release file intro-1.0.0.html, as wasm32-wasi does")
   list(GET case 0 name)
   list(GET case 1 status)
