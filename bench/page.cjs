@@ -13,7 +13,7 @@
 // medians and their ratios are printed. Judges nothing.
 //
 // Usage: node bench/page.cjs PAGE [LOADS]   (default 20; needs
-//        .ci/install-page-driver, or INTRO_PAGE_DRIVER, and Debian's
+//        .ci/install-npm-tools, or INTRO_NPM_TOOLS, and Debian's
 //        chromium)
 "use strict";
 const fs = require("node:fs");
@@ -25,9 +25,9 @@ const { launch } = require("../tests/page/chromium.cjs");
 
 const root = path.resolve(__dirname, "..");
 // Where the page's test finds it too (cmake/Settings.cmake).
-const driver = process.env.INTRO_PAGE_DRIVER || path.join(root, "build", "page-driver");
+const driver = process.env.INTRO_NPM_TOOLS || path.join(root, "build", "npm-tools");
 if (!fs.existsSync(path.join(driver, "node_modules", "puppeteer-core"))) {
-  console.error(`bench/page.cjs: puppeteer-core is not in ${driver}: run .ci/install-page-driver`);
+  console.error(`bench/page.cjs: puppeteer-core is not in ${driver}: run .ci/install-npm-tools`);
   process.exit(1);
 }
 const [pagePath, loadsArgument] = process.argv.slice(2);

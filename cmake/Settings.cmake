@@ -32,17 +32,21 @@ option(INTRO_STATIC "Link the C++ runtime, and the C library where possible, sta
 set(INTRO_CROSS_PLATFORMS "all"
     CACHE STRING "The platforms of cmake/platforms.cmake a native Linux build cross-builds, tests and releases: all, none (empty) or a list")
 set(INTRO_SANITIZERS "" CACHE STRING "Sanitizers to build the program and its tests with, such as address;undefined")
-# Where .ci/install-page-driver put puppeteer-core, which the web page's test
-# drives Chromium with: this source's build/page-driver, or, for a copy of the
-# source built elsewhere (a reproduction of a release), the folder that
-# INTRO_PAGE_DRIVER names in the environment of its first configure.
-if(DEFINED ENV{INTRO_PAGE_DRIVER})
-  set(page_driver_default "$ENV{INTRO_PAGE_DRIVER}")
+# Where .ci/install-npm-tools put the npm packages of the tests of the web
+# page and the bills of materials (tests/npm-tools/package.json): this
+# source's build/npm-tools, or, for a copy of the source built elsewhere (a
+# reproduction of a release), the folder INTRO_NPM_TOOLS names in the
+# environment of its first configure.
+if(DEFINED ENV{INTRO_NPM_TOOLS})
+  set(npm_tools_default "$ENV{INTRO_NPM_TOOLS}")
 else()
-  set(page_driver_default "${PROJECT_SOURCE_DIR}/build/page-driver")
+  set(npm_tools_default "${PROJECT_SOURCE_DIR}/build/npm-tools")
 endif()
-set(INTRO_PAGE_DRIVER "${page_driver_default}"
-    CACHE PATH "The folder whose node_modules holds puppeteer-core, for the web page's test")
+set(INTRO_NPM_TOOLS "${npm_tools_default}" CACHE PATH "The folder whose node_modules holds the tests' npm packages")
+# The release's own tests of the files it packed, in packages/ of the tree
+# (labelled release-files), which run before it is sealed: the release preset
+# turns them on.
+option(INTRO_TEST_RELEASE_FILES "Also test the release files packed in packages/, as the release preset does" OFF)
 # A package must name a real maintainer before it is published; the release
 # warns while it names this placeholder, whose domain can never be reached.
 set(INTRO_MAINTAINER_PLACEHOLDER "Unnamed Packager <packager@unnamed.invalid>")
