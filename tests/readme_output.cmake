@@ -1,15 +1,18 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-# Fails unless each README shows what the program prints: its first block is
-# the fixture's lines exactly, and the sizes it gives after them, "(N bytes"
-# with LF line ends and then with CR LF, are the fixtures' sizes.
+# Fails unless each README shows what PROGRAM prints: its first block is its
+# lines exactly, and the sizes it gives after them, "(N bytes" with LF line
+# ends and then with CR LF, are the sizes of what it prints on Linux and on
+# Windows.
 #
-# Usage: cmake -DREADMES=FILE;... -DLF=FIXTURE -DCRLF=FIXTURE -P readme_output.cmake
+# Usage: cmake -DREADMES=FILE;... -DPROGRAM=EXE -P readme_output.cmake
 cmake_minimum_required(VERSION 3.25)
 
-file(READ "${LF}" lines)
-file(SIZE "${LF}" lf_size)
-file(SIZE "${CRLF}" crlf_size)
+execute_process(COMMAND "${PROGRAM}" OUTPUT_VARIABLE lines)
+string(LENGTH "${lines}" lf_size)
+string(REGEX MATCHALL "\n" ends "${lines}")
+list(LENGTH ends count)
+math(EXPR crlf_size "${lf_size} + ${count}")
 set(problems "")
 foreach(readme IN LISTS READMES)
   file(READ "${readme}" text)
@@ -20,7 +23,7 @@ foreach(readme IN LISTS READMES)
   set(shown "${CMAKE_MATCH_1}")
   set(rest "${CMAKE_MATCH_2}")
   if(NOT shown STREQUAL lines)
-    list(APPEND problems "${readme}: its first block shows\n${shown}but ${LF} holds\n${lines}")
+    list(APPEND problems "${readme}: its first block shows\n${shown}but the program prints\n${lines}")
   endif()
   string(REGEX MATCHALL "\\(([0-9]+)[ \n]+byte" sizes "${rest}")
   list(TRANSFORM sizes REPLACE "[^0-9]" "")
