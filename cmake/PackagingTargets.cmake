@@ -1,12 +1,15 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-# The targets that package a build tree, both through packaging/release.py,
-# which reads the tree's intro-manifest.json and packs the layouts the build
-# installed (cmake/Layouts.cmake); neither builds anything:
+# The targets that package a build tree, through packaging/release.py, which
+# reads the tree's intro-manifest.json and packs the layouts the build
+# installed (cmake/Layouts.cmake); none builds anything:
 #   deb      a Linux tree's Debian package, in packages/ of the tree
-#   release  for a native Linux tree, every release file, made from it and
-#            the cross-built trees once all are built and tested, in
-#            packages/ of the tree
+#   pack     for a native Linux tree, every release file but SHA256SUMS,
+#            made from it and the cross-built trees once all are built, in
+#            packages/ of the tree, for the release's tests to check
+#   release  then, once they have passed, SHA256SUMS, which makes the files
+#            packed a release
+# The release preset runs them in that order, its tests between the two.
 # Where Python is missing, each says so when built.
 
 set(manifest "${PROJECT_BINARY_DIR}/intro-manifest.json")
@@ -18,17 +21,19 @@ else()
              false)
 endif()
 
+set(actions "")
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-  add_custom_target(
-    deb
-    COMMAND ${python} "${driver}" deb "${manifest}" --output "${PROJECT_BINARY_DIR}/packages"
-    USES_TERMINAL VERBATIM)
-  add_dependencies(deb intro_layouts)
+  list(APPEND actions deb)
+  if(NOT CMAKE_CROSSCOMPILING)
+    list(APPEND actions pack release)
+  endif()
 endif()
-
-if(NOT CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+foreach(action IN LISTS actions)
   add_custom_target(
-    release
-    COMMAND ${python} "${driver}" release "${manifest}" --output "${PROJECT_BINARY_DIR}/packages"
+    ${action}
+    COMMAND ${python} "${driver}" ${action} "${manifest}" --output "${PROJECT_BINARY_DIR}/packages"
     USES_TERMINAL VERBATIM)
+endforeach()
+if(TARGET deb)
+  add_dependencies(deb intro_layouts)
 endif()

@@ -97,6 +97,13 @@ intro_platform(
   LINUX_MINIMUM 4.15
   LEAVE_OUT ${under_qemu_user})
 
+# The browsers the web page is tested in, one for each engine that readers'
+# browsers run on (tests/PlatformTests.cmake): ENGINE:PROGRAM:PACKAGE, the
+# program the test starts and the Debian package that installs it.
+set(INTRO_PAGE_ENGINES chromium:chromium:chromium firefox:firefox-esr:firefox-esr
+                       webkit:WebKitWebDriver:webkit2gtk-driver)
+list(TRANSFORM INTRO_PAGE_ENGINES REPLACE "^.*:" "" OUTPUT_VARIABLE page_packages)
+
 # WebAssembly under WASI (preview 1): the module for any WASI runtime, and
 # the web page the release makes of it. node's WASI runs it here, through
 # the project's runner, with the process's own standard streams; the page
@@ -108,9 +115,9 @@ intro_platform(
   SYSTEM WASI
   TOOLCHAIN cmake/wasm32-wasi.cmake
   RUNNER node nodejs
-  RUNNER_ARGS --no-warnings ${CMAKE_CURRENT_LIST_DIR}/../tests/wasi/run-wasi.mjs
+  RUNNER_ARGS ${CMAKE_CURRENT_LIST_DIR}/../tests/wasi/run-wasi.mjs
   RUNNER_PACKAGE nodejs
   PACKAGES clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
-           chromium firefox-esr webkit2gtk-driver xvfb xauth default-jre-headless
+           ${page_packages} xvfb xauth default-jre-headless
   ARCHIVE zip
   LEAVE_OUT ${under_node})

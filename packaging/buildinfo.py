@@ -28,8 +28,6 @@ write() writes it; buildinfo_rules.py gives the rule of each field, and
 reads one.
 """
 
-import ast
-import importlib
 import os
 import re
 import sys
@@ -37,39 +35,21 @@ import sys
 import checksums
 import dpkg
 import notices
+import page  # noqa: F401 (what it loads writes the web page)
 import sbom
 from tree import fail
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def imported_outside(directory):
-    """The modules from outside directory that its Python modules import,
-    as their code names them."""
-    own = {name[:-3] for name in os.listdir(directory) if name.endswith(".py")}
-    found = set()
-    for name in sorted(os.listdir(directory)):
-        if not name.endswith(".py"):
-            continue
-        with open(os.path.join(directory, name), encoding="utf-8") as text:
-            tree = ast.parse(text.read())
-        for node in ast.walk(tree):
-            if isinstance(node, ast.Import):
-                found |= {alias.name for alias in node.names}
-            elif isinstance(node, ast.ImportFrom) and node.module and not node.level:
-                found.add(node.module)
-    return sorted(name for name in found if name.split(".")[0] not in own)
-
-
 def code_ran(trees, ran):
     """The files of the code whose output lands in a release file, as it
-    ran: the manifests' tools; the modules that packaging's modules import
-    from outside it, with what those import, and every shared library mapped
-    into this Python; what made the Debian packages (ran, as deb.make()
-    gives it); the licences the notices quote; and the CMake modules that
-    each tree's configure read, as its generator records them."""
-    for name in imported_outside(HERE):
-        importlib.import_module(name)
+    ran: the manifests' tools; every module this Python has loaded, which
+    are those of packaging's modules, notices.py and page.py among them, and
+    every shared library mapped into it; what made the Debian packages (ran,
+    as deb.make() gives it); the licences the notices quote; and the CMake
+    modules that each tree's configure read, as its generator records
+    them."""
     paths = {path for tree in trees for path in tree.tools}
     paths |= {module.__file__ for module in list(sys.modules.values()) if getattr(module, "__file__", None)}
     paths |= libraries_mapped()

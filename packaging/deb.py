@@ -33,8 +33,6 @@ import tempfile
 import textwrap
 
 import buildinfo_rules
-import checksums
-import listing
 import sbom
 from tree import fail, run
 
@@ -116,15 +114,9 @@ def debian_changelog(tree, release_time, maintainer):
     return "\n".join(out[:-1]) + "\n"
 
 
-def check_can_make(tree, maintainer):
-    """Stops unless the tree can be packaged here, naming maintainer, saying
+def check_can_make(maintainer):
+    """Stops unless a package naming maintainer can be made here, saying
     why not."""
-    if not tree.plan["deb"]:
-        fail(f"{tree.platform} has no Debian architecture: its entry in cmake/platforms.cmake names none")
-    tree.require_notices("The Debian package names in its Built-Using field the sources it links in, and")
-    if not tree.static:
-        fail("The Debian package is made of the statically linked build: it declares no dependencies. "
-             "Configure with -DINTRO_STATIC=ON")
     for tool, package in TOOLS.items():
         if shutil.which(tool) is None:
             fail(f"The Debian package is made with {tool}, which is not installed (Debian: {package})")
@@ -134,31 +126,15 @@ def check_can_make(tree, maintainer):
         fail(f"INTRO_MAINTAINER: {error}")
 
 
-def packed_as_staged(deb, root, executable, plan_path):
-    """Stops unless the package deb holds exactly the package build folder
-    root, with root/DEBIAN as its control part, and the executable the
-    tests ran at plan_path."""
-    def mode_of(path, _):
-        return os.lstat(path).st_mode & 0o7777
-
-    control = os.path.join(root, "DEBIAN")
-    data = listing.folder_members(root, root, mode_of)
-    expected = {entry for entry in data if entry[0].split("/")[0] != "DEBIAN"}
-    expected |= {("DEBIAN:" + name, kind, mode)
-                 for name, kind, mode in listing.folder_members(control, control, mode_of)}
-    problems = listing.unlike_layout(deb, expected)
-    if not problems and listing.deb_member_sha256(deb, plan_path) != checksums.sha256(executable):
-        problems.append(f"{os.path.basename(deb)} does not hold the executable that the tests ran")
-    if problems:
-        fail("; ".join(problems))
-
-
-def make(tree, output_dir, mtime, maintainer):
+def make(tree, output_dir, mtime, maintainer, bill):
     """Builds the tree's package in output_dir, every file dated mtime, naming
-    maintainer, with the bill of materials of its executable beside the
-    notices, and returns the files of the code that made it: the steps'
+    maintainer, with bill, the bill of materials of its executable, beside
+    the notices, and returns the files of the code that made it: the steps'
     programs, and every Perl program and module they ran. The caller has
     checked first, with check_can_make(), before it wrote anything."""
+    if not tree.static:
+        fail("The Debian package is made of the statically linked build: it declares no dependencies. "
+             "Configure with -DINTRO_STATIC=ON")
     if maintainer == tree.maintainer_placeholder:
         print(f"release.py: warning: the Debian package names the placeholder maintainer \"{maintainer}\": "
               "before publishing it, configure with -DINTRO_MAINTAINER=\"Your Name <you@your.domain>\"")
@@ -169,7 +145,6 @@ def make(tree, output_dir, mtime, maintainer):
         "COPYRIGHT_YEARS": tree.copyright_years,
         "LICENSE": licence_text(tree),
     }
-    executable = tree.installed("deb")
 
     with tempfile.TemporaryDirectory() as work:
         debian = os.path.join(work, "debian")
@@ -182,7 +157,7 @@ def make(tree, output_dir, mtime, maintainer):
         shutil.copytree(tree.deb_layout, root, symlinks=True)
         with open(os.path.join(root, "usr", "share", "doc", tree.name, sbom.file_name(tree.name)), "w",
                   encoding="utf-8", newline="\n") as out:
-            out.write(sbom.for_release(tree.sbom, executable, mtime))
+            out.write(bill)
 
         # debhelper takes the architecture it packages for from here, and
         # dpkg-deb the time of its archive members. Without root, as
@@ -211,7 +186,6 @@ def make(tree, output_dir, mtime, maintainer):
             stdout=subprocess.DEVNULL)
         if not os.path.exists(output):
             fail(f"debhelper made no {tree.plan['deb']}: packaging/debian/control must name the package {tree.name}")
-        packed_as_staged(output, root, executable, tree.plan["executable"]["deb"])
         with open(modules_ran, encoding="utf-8") as text:
             ran = set(text.read().split("\n")[:-1])
     print(f"release.py: {output}")

@@ -3,24 +3,23 @@
 # SPDX-License-Identifier: MIT
 """Makes intro's packages from build trees, each described by its
 intro-manifest.json (cmake/Manifest.cmake), by packing the layouts that
-each tree's build installed and its tests ran (cmake/Layouts.cmake); it
-builds nothing and refuses an executable that is not the one installed. The
-targets `deb` and `release` run it; nothing else packages.
+each tree's build installed (cmake/Layouts.cmake); it builds nothing and
+refuses an executable that is not the one installed. The targets `deb`,
+`pack` and `release` run it; nothing else packages.
 
   release.py deb MANIFEST --output DIR
       the Linux tree's Debian package, NAME_VERSION_ARCH.deb
-  release.py release MANIFEST --output DIR
-      every release file, from the native Linux tree MANIFEST describes and
-      the cross-built trees it names, each built and tested by the strict
-      release preset:
+  release.py pack MANIFEST --output DIR
+      every release file but SHA256SUMS, from the native Linux tree MANIFEST
+      describes and the cross-built trees it names, as the strict release
+      preset built them, for the release's tests to check:
         NAME-VERSION-PLATFORM.tar.gz  for each Linux tree: the executable,
                                       the man page, the documents and the
                                       bill of materials
-        NAME-VERSION-PLATFORM.zip     for each Windows tree: the same, but
-                                      the page, with CR LF line ends; for
-                                      the WASI tree, the same but the page
-        NAME-VERSION.html             the web page of the WASI tree's
-                                      module (page.py)
+        NAME-VERSION-PLATFORM.zip     for each Windows tree, and the WASI
+                                      one: the same but the man page, with
+                                      CR LF line ends for Windows
+        NAME-VERSION.html             the web page of the WASI module
         NAME_VERSION_ARCH.deb         for each tree with a Debian
                                       architecture: its Debian package
         NAME-VERSION-PLATFORM.cdx.json,
@@ -30,8 +29,10 @@ targets `deb` and `release` run it; nothing else packages.
         NAME-VERSION.tar.gz           the source
         NAME-VERSION.buildinfo        what packaging/reproduce.py needs to
                                       make the same files again
-                                      (buildinfo.py)
-        SHA256SUMS                    their checksums, for `sha256sum -c`
+  release.py release MANIFEST --output DIR
+      SHA256SUMS of the files packed, once the tests have passed on them,
+      which must still be those the build information lists: only then are
+      they a release
 
 Every file depends only on the source: each time stamp in them is
 SOURCE_DATE_EPOCH where it is set, else the time of the commit built, else,
@@ -50,7 +51,6 @@ import buildinfo
 import buildinfo_rules
 import checksums
 import deb
-import listing
 import sbom
 import source
 from tree import Tree, fail
@@ -91,21 +91,9 @@ def source_files(native, from_git):
         fail(f"The source archive cannot be made: {error}")
 
 
-def packed_as_staged(packed, staged):
-    """Stops unless the archive packed holds exactly the folder staged (the
-    tested layout and the bill of materials), each member with its type and
-    mode, and nothing unsafe."""
-    top = os.path.dirname(os.path.normpath(staged))
-    problems = listing.unlike_layout(packed, listing.folder_members(staged, top, archive.mode_of))
-    if problems:
-        fail("; ".join(problems))
-
-
 def trees_of(native):
     """The native tree and the cross-built trees it names, or stops, saying
     what the release needs that this build does not have."""
-    if native.system != "Linux" or native.cross_compiled:
-        fail(f"{native.manifest}: the release is made from a native Linux build tree")
     missing = [f"the {entry['platform']} executable ({entry['missing']})" for entry in native.cross
                if entry["missing"]]
     if missing:
@@ -121,7 +109,7 @@ def trees_of(native):
     return trees
 
 
-def release(args):
+def pack(args):
     native = Tree(args.manifest)
     trees = trees_of(native)
     from_git = source.in_own_git(native.source_dir)
@@ -133,9 +121,7 @@ def release(args):
         fail(str(error))
     # The maintainer is the native tree's setting: the cross-built trees'
     # packages name the same one.
-    for tree in trees:
-        if tree.plan["deb"]:
-            deb.check_can_make(tree, native.maintainer)
+    deb.check_can_make(native.maintainer)
 
     output = args.output
     stage = os.path.join(native.build_dir, "release-stage")
@@ -149,59 +135,74 @@ def release(args):
         # of its executable beside the notices; the same document goes
         # beside the archive and the package, which hold the same executable.
         plan = tree.plan
+        bill = sbom.for_release(tree.sbom, tree.installed("archive"), epoch)
         staged = os.path.join(stage, plan["archive_top"])
         shutil.copytree(tree.archive_layout, staged)
-        bill = sbom.for_release(tree.sbom, os.path.join(stage, plan["executable"]["archive"]), epoch)
         with open(os.path.join(staged, sbom.file_name(tree.name)), "w", encoding="utf-8", newline="\n") as out:
             out.write(bill)
         archive.write(os.path.join(output, plan["archive"]), staged, epoch)
-        packed_as_staged(os.path.join(output, plan["archive"]), staged)
         shutil.rmtree(staged)
         if plan["deb"]:
-            ran |= deb.make(tree, output, epoch, native.maintainer)
+            ran |= deb.make(tree, output, epoch, native.maintainer, bill)
         for name in plan["boms"]:
             with open(os.path.join(output, name), "w", encoding="utf-8", newline="\n") as out:
                 out.write(bill)
         if plan["page"]:
-            # The page its tests opened, which check_layouts() found unchanged.
+            # The page its build installed, which check_layouts() found
+            # unchanged.
             shutil.copyfile(tree.page, os.path.join(output, plan["page"]))
 
     top = os.path.join(stage, source.archive_top(native.name, native.version))
     source.copy(native.source_dir, source_files(native, from_git), top)
     source.record(top, commit, epoch)
-    source_archive = os.path.join(output, source.archive_name(native.name, native.version))
-    archive.write(source_archive, top, epoch)
-    packed_as_staged(source_archive, top)
+    archive.write(os.path.join(output, source.archive_name(native.name, native.version)), top, epoch)
     shutil.rmtree(stage)
     buildinfo.write(os.path.join(output, buildinfo_rules.file_name(native.name, native.version)), trees, commit,
                     epoch, ran)
+    print(f"release.py: packed in {output}; the release's tests check them, and `release` then writes SHA256SUMS")
 
-    sums = checksums.sums_text(output)
-    with open(os.path.join(output, "SHA256SUMS"), "w", encoding="utf-8") as out:
+
+def seal(args):
+    native = Tree(args.manifest)
+    name = buildinfo_rules.file_name(native.name, native.version)
+    path = os.path.join(args.output, name)
+    if not os.path.exists(path):
+        fail(f"{path} is missing: pack the release first (cmake --workflow --preset release)")
+    listed = buildinfo_rules.read(path, native.name)["Checksums-Sha256"]
+    found = set(os.listdir(args.output)) - {name, "SHA256SUMS"}
+    for file in sorted(found | set(listed)):
+        held = os.path.join(args.output, file)
+        if file not in listed or not os.path.isfile(held) or \
+                listed[file] != (checksums.sha256(held), os.path.getsize(held)):
+            fail(f"{held} is not the file packed and tested: pack and test the release again")
+    sums = checksums.sums_text(args.output)
+    with open(os.path.join(args.output, "SHA256SUMS"), "w", encoding="utf-8") as out:
         out.write(sums)
-    print(f"release.py: release files in {output}:\n{sums}", end="")
+    print(f"release.py: release files in {args.output}:\n{sums}", end="")
 
 
 def make_deb(args):
     tree = Tree(args.manifest)
     if not tree.plan["deb"]:
         fail(f"{tree.platform} has no Debian package: its entry in cmake/platforms.cmake names no Debian architecture")
-    deb.check_can_make(tree, tree.maintainer)
+    deb.check_can_make(tree.maintainer)
+    tree.require_notices("The Debian package")
     tree.check_layouts()
-    deb.make(tree, args.output, int(os.environ.get("SOURCE_DATE_EPOCH", time.time())), tree.maintainer)
+    epoch = int(os.environ.get("SOURCE_DATE_EPOCH", time.time()))
+    deb.make(tree, args.output, epoch, tree.maintainer, sbom.for_release(tree.sbom, tree.installed("deb"), epoch))
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("action", choices=["deb", "release"])
+    parser.add_argument("action", choices=["deb", "pack", "release"])
     parser.add_argument("manifest")
     parser.add_argument("--output", required=True)
     args = parser.parse_args()
     # The package's ar headers, dpkg-deb's own files and the release files
     # themselves take their modes from the umask.
     os.umask(0o022)
-    {"deb": make_deb, "release": release}[args.action](args)
+    {"deb": make_deb, "pack": pack, "release": seal}[args.action](args)
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -54,73 +54,144 @@ function(intro_add_current_runtime_test platform sbom)
   endif()
 endfunction()
 
-# PLATFORM.page.ENGINE: the web page PAGE that the WASI build tree made of
-# its module, opened under node, the first word of RUNNER, in each of the
-# three engines readers' browsers run on: Debian's Chromium and Firefox ESR,
-# driven by puppeteer-core, and WebKitGTK's MiniBrowser, by its WebDriver
-# under xvfb-run and selenium-webdriver. PLATFORM.page-html: the Nu Html
-# Checker finds no error in it. .ci/install-page-driver installs the npm
-# packages in INTRO_PAGE_DRIVER. An engine whose browser is missing is left
-# out, with the package to install.
-function(intro_add_page_test platform page runner)
-  set(driver "${INTRO_PAGE_DRIVER}")
-  list(GET runner 0 node)
-  foreach(npm IN ITEMS puppeteer-core selenium-webdriver axe-core vnu-jar)
-    if(NOT EXISTS "${driver}/node_modules/${npm}")
-      intro_missing("the web page's tests" "${npm} not found (npm: run .ci/install-page-driver)")
+# Whether each npm package that tests/npm-tools/package.json names is in
+# INTRO_NPM_TOOLS, where .ci/install-npm-tools puts them; where one is not,
+# intro_missing(NEEDS) says so and OUT is false.
+function(intro_npm_tools needs out)
+  file(READ "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/npm-tools/package.json" pinned)
+  string(JSON count LENGTH "${pinned}" dependencies)
+  foreach(index RANGE 1 ${count})
+    math(EXPR index "${index} - 1")
+    string(JSON npm MEMBER "${pinned}" dependencies ${index})
+    if(NOT EXISTS "${INTRO_NPM_TOOLS}/node_modules/${npm}/package.json")
+      intro_missing("${needs}" "${npm} not found in ${INTRO_NPM_TOOLS} (npm: .ci/install-npm-tools puts it there)")
+      set(${out} FALSE PARENT_SCOPE)
       return()
     endif()
   endforeach()
-  find_program(INTRO_CHROMIUM chromium)
-  find_program(INTRO_FIREFOX firefox-esr)
-  find_program(INTRO_WEBKIT_DRIVER WebKitWebDriver)
+  set(${out} TRUE PARENT_SCOPE)
+endfunction()
+
+# PLATFORM.page.ENGINE: the web page PAGE, opened under NODE in each of the
+# engines of INTRO_PAGE_ENGINES (cmake/platforms.cmake): Chromium and Firefox
+# ESR, driven by puppeteer-core, and WebKitGTK's MiniBrowser, by its
+# WebDriver under xvfb-run and selenium-webdriver. PLATFORM.page-html: the Nu
+# Html Checker finds no error in it. An engine whose browser is missing is
+# left out, with the package to install. LABELS, the tests' labels.
+function(intro_add_page_test platform page node labels)
+  intro_npm_tools("the web page's tests" found)
+  if(NOT found)
+    return()
+  endif()
   find_program(INTRO_XVFB_RUN xvfb-run)
   find_program(INTRO_XAUTH xauth)
   find_program(INTRO_JAVA java)
-  set(engines "")
-  foreach(engine IN ITEMS "chromium;INTRO_CHROMIUM;chromium;chromium"
-                          "firefox;INTRO_FIREFOX;firefox-esr;firefox-esr"
-                          "webkit;INTRO_WEBKIT_DRIVER;WebKitWebDriver;webkit2gtk-driver"
-                          "webkit;INTRO_XVFB_RUN;xvfb-run;xvfb" "webkit;INTRO_XAUTH;xauth;xauth")
-    list(GET engine 0 name)
-    list(GET engine 1 found)
-    list(GET engine 2 program)
-    list(GET engine 3 package)
-    if(NOT ${found})
-      intro_missing("the web page's test in ${name}" "${program} not found (Debian: ${package})")
-      list(APPEND missing_${name} ${program})
-    endif()
-  endforeach()
-  set(test_args "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/page/page_test.cjs")
   set(rest "${page}" "${lf_fixture}" "${CMAKE_CURRENT_BINARY_DIR}/page-screenshots")
-  if(NOT missing_chromium)
-    add_test(NAME ${platform}.page.chromium COMMAND "${node}" ${test_args} chromium "${driver}" "${INTRO_CHROMIUM}" ${rest})
-    list(APPEND engines chromium)
-  endif()
-  if(NOT missing_firefox)
-    add_test(NAME ${platform}.page.firefox COMMAND "${node}" ${test_args} firefox "${driver}" "${INTRO_FIREFOX}" ${rest})
-    list(APPEND engines firefox)
-  endif()
-  if(NOT missing_webkit)
-    add_test(NAME ${platform}.page.webkit COMMAND "${INTRO_XVFB_RUN}" -a "${node}" ${test_args} webkit "${driver}"
-                                                  "${INTRO_WEBKIT_DRIVER}" ${rest})
-    list(APPEND engines webkit)
-  endif()
-  foreach(engine IN LISTS engines)
-    set_tests_properties(${platform}.page.${engine} PROPERTIES LABELS ${platform} TIMEOUT 180)
+  foreach(engine IN LISTS INTRO_PAGE_ENGINES)
+    string(REPLACE ":" ";" engine "${engine}")
+    list(GET engine 0 name)
+    list(GET engine 1 program)
+    list(GET engine 2 package)
+    find_program(INTRO_BROWSER_${name} ${program})
+    set(wrapper "")
+    if(name STREQUAL "webkit")
+      set(wrapper "${INTRO_XVFB_RUN}" -a)
+      if(NOT INTRO_XVFB_RUN OR NOT INTRO_XAUTH)
+        intro_missing("the web page's test in ${name}" "xvfb-run or xauth not found (Debian: xvfb, xauth)")
+        continue()
+      endif()
+    endif()
+    if(NOT INTRO_BROWSER_${name})
+      intro_missing("the web page's test in ${name}" "${program} not found (Debian: ${package})")
+      continue()
+    endif()
+    add_test(NAME ${platform}.page.${name}
+             COMMAND ${wrapper} "${node}" "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/page/page_test.cjs" ${name}
+                     "${INTRO_NPM_TOOLS}" "${INTRO_BROWSER_${name}}" ${rest})
+    set_tests_properties(${platform}.page.${name} PROPERTIES LABELS "${labels}" TIMEOUT 180)
   endforeach()
   if(NOT INTRO_JAVA)
     intro_missing("the web page's HTML check" "java not found (Debian: default-jre-headless)")
   else()
-    add_test(NAME ${platform}.page-html COMMAND "${INTRO_JAVA}" -jar "${driver}/node_modules/vnu-jar/build/dist/vnu.jar"
-                                                --errors-only "${page}")
-    set_tests_properties(${platform}.page-html PROPERTIES LABELS ${platform} TIMEOUT 120)
+    add_test(NAME ${platform}.page-html COMMAND "${INTRO_JAVA}" -jar
+                                                "${INTRO_NPM_TOOLS}/node_modules/vnu-jar/build/dist/vnu.jar" --errors-only "${page}")
+    set_tests_properties(${platform}.page-html PROPERTIES LABELS "${labels}" TIMEOUT 120)
   endif()
+endfunction()
+
+# PLATFORM.release-files.*, labelled release-files and PLATFORM: the files
+# the release packed for the platform of the release plan PLAN, whose build
+# tree's manifest is MANIFEST, in packages/ of this tree (tests/release_files.py), unpacked
+# afresh (.unpack, which the others need): what the archive (.archive) and
+# the package (.deb, beside the native platform's) hold, lintian on the
+# package, CycloneDX's validator on every bill of materials (.sbom), and the
+# executable of each, run with the words RUN (and the fixtures FIXTURES
+# they need), which must print FIXTURE (.prints, .deb-prints); for WASI, the
+# module run as the README says, and the page in every engine.
+function(intro_add_release_files_tests platform plan manifest run fixture fixtures)
+  if(NOT INTRO_TEST_RELEASE_FILES)
+    return()
+  endif()
+  set(packages "${PROJECT_BINARY_DIR}/packages")
+  set(work "${CMAKE_CURRENT_BINARY_DIR}/release-files/${platform}")
+  set(script ${Python3_EXECUTABLE} "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/release_files.py")
+  set(prefix ${platform}.release-files)
+  add_test(NAME ${prefix}.unpack COMMAND ${script} unpack "${manifest}" "${packages}" "${work}")
+  add_test(NAME ${prefix}.archive COMMAND ${script} archive "${manifest}" "${packages}" "${work}" "${PROJECT_SOURCE_DIR}")
+  set(tests ${prefix}.unpack ${prefix}.archive ${prefix}.prints)
+  string(JSON executable GET "${plan}" executable archive)
+  string(JSON system GET "${plan}" system)
+  string(JSON deb GET "${plan}" deb)
+  if(system STREQUAL "WASI")
+    add_test(NAME ${prefix}.prints COMMAND ${script} prints "${fixture}" --readme "${PROJECT_SOURCE_DIR}/README.md" --cwd
+                                           "${work}/archive")
+    list(GET run 0 node)
+    string(JSON page GET "${plan}" page)
+    intro_add_page_test(${platform} "${packages}/${page}" "${node}" "release-files;${platform}")
+  else()
+    add_test(NAME ${prefix}.prints COMMAND ${script} prints "${fixture}" ${run} "${work}/archive/${executable}")
+  endif()
+  set(boms "")
+  string(JSON count LENGTH "${plan}" boms)
+  foreach(index RANGE 1 ${count})
+    math(EXPR index "${index} - 1")
+    string(JSON bom GET "${plan}" boms ${index})
+    list(APPEND boms "${packages}/${bom}")
+  endforeach()
+  string(JSON top GET "${plan}" archive_top)
+  list(APPEND boms "${work}/archive/${top}/${PROJECT_NAME}.cdx.json")
+  if(deb)
+    string(JSON in_deb GET "${plan}" executable deb)
+    list(APPEND boms "${work}/deb/usr/share/doc/${PROJECT_NAME}/${PROJECT_NAME}.cdx.json")
+    string(JSON reference GET "${INTRO_PLAN}" deb)
+    add_test(NAME ${prefix}.deb COMMAND ${script} deb "${manifest}" "${packages}" "${work}" "${PROJECT_SOURCE_DIR}"
+                                        "${reference}")
+    add_test(NAME ${prefix}.deb-prints COMMAND ${script} prints "${fixture}" ${run} "${work}/deb/${in_deb}")
+    find_program(INTRO_LINTIAN lintian)
+    if(NOT INTRO_LINTIAN)
+      intro_missing("the release's lintian test" "lintian not found (Debian: lintian)")
+    else()
+      add_test(NAME ${prefix}.lintian COMMAND ${INTRO_LINTIAN} --fail-on error,warning --info "${packages}/${deb}")
+      list(APPEND tests ${prefix}.lintian)
+    endif()
+    list(APPEND tests ${prefix}.deb ${prefix}.deb-prints)
+  endif()
+  intro_npm_tools("the release's test of its bills of materials" found)
+  find_program(INTRO_NODE NAMES node nodejs)
+  if(found AND INTRO_NODE)
+    add_test(NAME ${prefix}.sbom COMMAND ${INTRO_NODE} "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/validate-sbom.cjs"
+                                         "${INTRO_NPM_TOOLS}" ${boms})
+    list(APPEND tests ${prefix}.sbom)
+  endif()
+  set_tests_properties(${tests} PROPERTIES LABELS "release-files;${platform}" TIMEOUT 300)
+  set_tests_properties(${prefix}.unpack PROPERTIES FIXTURES_SETUP release-files-${platform})
+  list(REMOVE_ITEM tests ${prefix}.unpack)
+  set_tests_properties(${tests} PROPERTIES FIXTURES_REQUIRED "release-files-${platform};${fixtures}")
 endfunction()
 
 function(intro_add_platform_tests platform)
   set(target intro-${platform})
-  foreach(property SYSTEM BUILD_DIR EXECUTABLE PAGE RUNNER ALSO_RUN)
+  foreach(property SYSTEM BUILD_DIR PLAN EXECUTABLE PAGE RUNNER ALSO_RUN)
     get_target_property(${property} ${target} INTRO_${property})
   endforeach()
 
@@ -167,9 +238,13 @@ function(intro_add_platform_tests platform)
   if(SYSTEM STREQUAL "Linux")
     intro_add_abi_tag_test(${platform} "${EXECUTABLE}")
   endif()
-  if(PAGE)
-    intro_add_page_test(${platform} "${PAGE}" "${RUNNER}")
+  # The page its build installed; the release's tests open the page packed.
+  list(GET RUNNER 0 node)
+  if(PAGE AND NOT INTRO_TEST_RELEASE_FILES)
+    intro_add_page_test(${platform} "${PAGE}" "${node}" ${platform})
   endif()
+  intro_add_release_files_tests(${platform} "${PLAN}" "${BUILD_DIR}/intro-manifest.json" "${launcher}" "${fixture}"
+                                "${fixtures}")
   intro_system_leave_out("${SYSTEM}" leave_out)
   intro_platform_get(${platform} LEAVE_OUT pairs)
   while(pairs)

@@ -3,14 +3,15 @@
 // Runs a WebAssembly module under node's WASI (preview 1) as a WASI runtime
 // runs it from a shell: with this process's own standard streams, its
 // arguments and its environment, and ends with the module's exit status.
-// Node calls WASI experimental and says so on standard error unless it is
-// started with --no-warnings.
+// Node calls its WASI experimental and would say so on standard error, which
+// is the module's: the warning is dropped before WASI is loaded.
 //
-// Usage: node --no-warnings run-wasi.mjs MODULE.wasm [ARG...]
+// Usage: node run-wasi.mjs MODULE.wasm [ARG...]
 import { readFile } from "node:fs/promises";
 import process from "node:process";
-import { WASI } from "node:wasi";
 
+process.removeAllListeners("warning");
+const { WASI } = await import("node:wasi");
 const [module, ...args] = process.argv.slice(2);
 const wasi = new WASI({
   version: "preview1",

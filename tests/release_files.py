@@ -1,0 +1,227 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
+"""The release's tests of the files it packed, in packages/ of the release
+tree, as users receive them: each unpacks one platform's archive and package
+into a folder of its own and looks at what they hold, from outside, reading
+nothing of packaging/.
+
+  release_files.py unpack MANIFEST PACKAGES WORK
+      unpacks the platform's archive into WORK/archive and its package, if
+      it has one, into WORK/deb (dpkg-deb --raw-extract), afresh
+  release_files.py archive MANIFEST PACKAGES WORK SOURCE_DIR
+      the archive holds the source's READMEs and the notices; its
+      documents end their lines with CR LF in a Windows zip and LF
+      elsewhere, and a zip's that hold non-ASCII text start with a
+      byte-order mark, which is nowhere else; its bill of materials, inside
+      and beside it, gives its executable's SHA-256; a Linux executable is
+      static
+  release_files.py deb MANIFEST PACKAGES WORK SOURCE_DIR REFERENCE
+      the package holds the source's READMEs, the archive's notices and
+      executable, and its bill of materials, beside it too, which gives the
+      executable's SHA-256; its Built-Using names exactly the source
+      packages its notices and its bill of materials name; it holds the
+      files the package REFERENCE holds
+  release_files.py prints FIXTURE [--readme README] [--cwd DIR] [COMMAND...]
+      COMMAND, or the command README gives for running the WASI module,
+      run in DIR, prints exactly FIXTURE
+
+MANIFEST is the platform's build tree's intro-manifest.json, for its
+release plan. Each fails naming the file and what is wrong with it.
+"""
+
+import gzip
+import hashlib
+import json
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import tarfile
+import zipfile
+
+BOM = b"\xef\xbb\xbf"
+problems = []
+
+
+def check(ok, message):
+    if not ok:
+        problems.append(message)
+
+
+def sha256(path):
+    with open(path, "rb") as data:
+        return hashlib.sha256(data.read()).hexdigest()
+
+
+def plan_of(manifest):
+    with open(manifest, encoding="utf-8") as text:
+        fields = json.load(text)
+    return fields["plan"], fields["name"]
+
+
+def unpack(manifest, packages, work):
+    plan, _ = plan_of(manifest)
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(os.path.join(work, "archive"))
+    archive = os.path.join(packages, plan["archive"])
+    if plan["format"] == "zip":
+        with zipfile.ZipFile(archive) as packed:
+            packed.extractall(os.path.join(work, "archive"))
+            # zipfile keeps no modes: the executable bits, as unzip gives them.
+            for info in packed.infolist():
+                os.chmod(os.path.join(work, "archive", info.filename), (info.external_attr >> 16) & 0o777)
+    else:
+        with tarfile.open(archive) as packed:
+            packed.extractall(os.path.join(work, "archive"))
+    if plan["deb"]:
+        subprocess.run(["dpkg-deb", "--raw-extract", os.path.join(packages, plan["deb"]), os.path.join(work, "deb")],
+                       check=True)
+
+
+def source_pairs(bill):
+    """{(source package, version)} that a bill of materials names, a
+    toolchain package's rebuilt source among them."""
+    pairs = set()
+    for component in bill["components"]:
+        for named in [component] + component.get("pedigree", {}).get("ancestors", []):
+            pairs.add((named["name"], named["version"]))
+    return pairs
+
+
+def bill_gives(path, executable, where):
+    with open(path, encoding="utf-8") as text:
+        bill = json.load(text)
+    hashes = [entry["content"] for entry in bill["metadata"]["component"]["hashes"] if entry["alg"] == "SHA-256"]
+    check(hashes == [sha256(executable)], f"{where}: {os.path.basename(path)} does not give the SHA-256 of "
+                                          f"{os.path.basename(executable)}")
+    return bill
+
+
+def archive_files(manifest, packages, work, source_dir):
+    plan, name = plan_of(manifest)
+    archive = plan["archive"]
+    top = os.path.join(work, "archive", plan["archive_top"])
+    check(os.listdir(os.path.join(work, "archive")) == [plan["archive_top"]], f"{archive}: not one folder "
+                                                                              f"{plan['archive_top']}")
+    windows = plan["system"] == "Windows"
+    for readme in ("README.md", "README.id.md"):
+        with open(os.path.join(source_dir, readme), "rb") as original, open(os.path.join(top, readme), "rb") as held:
+            shown = held.read()
+            if windows:
+                shown = shown.removeprefix(BOM).replace(b"\r\n", b"\n")
+            check(shown == original.read(), f"{archive}: {readme} is not the source's")
+    notices = os.path.join(top, "THIRD-PARTY-NOTICES.txt")
+    check(os.path.isfile(notices) and os.path.getsize(notices) > 0, f"{archive}: holds no third-party notices")
+    # The documents end their lines as the platform's own editors expect.
+    # Notepad before Windows 10 1903 reads UTF-8 as such only after a
+    # byte-order mark; anywhere else it is a stray character. The bill of
+    # materials is for programs: plain JSON.
+    for document in sorted(os.listdir(top)):
+        path = os.path.join(top, document)
+        if not os.path.isfile(path) or document.endswith(".cdx.json"):
+            continue
+        with open(path, "rb") as data:
+            text = data.read()
+        marked = windows and text.startswith(BOM)
+        if windows:
+            check(re.fullmatch(rb"(?:[^\r\n]*\r\n)+", text) is not None,
+                  f"{archive}: {document} has a line that does not end with CR LF")
+            check(marked or text.isascii(), f"{archive}: {document} holds non-ASCII text but no byte-order mark")
+        else:
+            check(b"\r" not in text, f"{archive}: {document} has a CR in it")
+        check(BOM not in text[3 if marked else 0 :], f"{archive}: {document} holds a byte-order mark inside")
+    executable = os.path.join(work, "archive", plan["executable"]["archive"])
+    bill_gives(os.path.join(top, f"{name}.cdx.json"), executable, archive)
+    bill_gives(os.path.join(packages, plan["boms"][0]), executable, archive)
+    if plan["system"] == "Linux":
+        headers = subprocess.run(["readelf", "--program-headers", executable], capture_output=True, text=True,
+                                 env=dict(os.environ, LC_ALL="C"), check=True).stdout
+        check("INTERP" not in headers, f"{archive}: {os.path.basename(executable)} is linked dynamically")
+
+
+def deb_files(manifest, packages, work, source_dir, reference):
+    plan, name = plan_of(manifest)
+    deb = plan["deb"]
+    docs = os.path.join(work, "deb", "usr", "share", "doc", name)
+    top = os.path.join(work, "archive", plan["archive_top"])
+    def document(name):
+        """A document of the package, as dh_compress may have left it."""
+        path = os.path.join(docs, name)
+        with gzip.open(path + ".gz") if os.path.exists(path + ".gz") else open(path, "rb") as data:
+            return data.read()
+    for readme in ("README.md", "README.id.md"):
+        with open(os.path.join(source_dir, readme), "rb") as original:
+            check(document(readme) == original.read(), f"{deb}: {readme} is not the source's")
+    with open(os.path.join(top, "THIRD-PARTY-NOTICES.txt"), "rb") as ours:
+        notices = ours.read()
+    check(document("THIRD-PARTY-NOTICES.txt") == notices, f"{deb}: holds other notices than {plan['archive']}")
+    executable = os.path.join(work, "deb", plan["executable"]["deb"])
+    check(sha256(executable) == sha256(os.path.join(work, "archive", plan["executable"]["archive"])),
+          f"{deb}: holds another executable than {plan['archive']}")
+    bill = bill_gives(os.path.join(docs, f"{name}.cdx.json"), executable, deb)
+    bill_gives(os.path.join(packages, plan["boms"][1]), executable, deb)
+    field = subprocess.run(["dpkg-deb", "--field", os.path.join(packages, deb), "Built-Using"], capture_output=True,
+                           text=True, check=True).stdout.strip()
+    built_using = set(re.findall(r"([^ ,]+) \(= ([^)]+)\)", field))
+    named = set()
+    for line in re.findall(r"^   Debian source package: (.*)$", notices.decode(), re.M):
+        named |= set(re.findall(r"([^ ,]+) ([^ ,]+)", line.replace(", built from ", ",")))
+    check(built_using == named, f"{deb}: Built-Using is {field!a}, its notices name {sorted(named)}")
+    check(built_using == source_pairs(bill), f"{deb}: Built-Using is {field!a}, its bill of materials names "
+                                             f"{sorted(source_pairs(bill))}")
+
+    def listing(package):
+        out = subprocess.run(["dpkg-deb", "--contents", package], capture_output=True, text=True, check=True,
+                             env=dict(os.environ, LC_ALL="C")).stdout
+        return [(line.split()[0], line.split()[5]) for line in out.splitlines()]
+    check(listing(os.path.join(packages, deb)) == listing(os.path.join(packages, reference)),
+          f"{deb}: holds other files than {reference}")
+
+
+def prints(fixture, readme, cwd, command):
+    if readme:
+        with open(readme, encoding="utf-8") as text:
+            found = re.search(r"^(node .*wasm32-wasi.*)$", text.read(), re.M)
+        check(found is not None, f"{readme}: gives no command that runs the WASI module under node")
+        if not found:
+            return
+        command = shlex.split(found.group(1))
+    result = subprocess.run(command, cwd=cwd, capture_output=True, check=False)
+    if result.returncode == 1 and not result.stdout + result.stderr:
+        # The program never ends so; Wine, starting under load, now and then
+        # does, before the program has run (tests/harness.hpp).
+        print("release_files.py: the run ended with status 1, having written nothing: once more")
+        result = subprocess.run(command, cwd=cwd, capture_output=True, check=False)
+    with open(fixture, "rb") as expected:
+        check(result.stdout == expected.read() and result.returncode == 0 and not result.stderr,
+              f"{' '.join(command)} printed {result.stdout!a} and {result.stderr!a}, status {result.returncode}, "
+              f"not {os.path.basename(fixture)}")
+
+
+def main():
+    action, *args = sys.argv[1:]
+    if action == "unpack":
+        unpack(*args)
+    elif action == "archive":
+        archive_files(*args)
+    elif action == "deb":
+        deb_files(*args)
+    else:
+        fixture, rest = args[0], args[1:]
+        options = {"--readme": None, "--cwd": None}
+        while rest and rest[0] in options:
+            options[rest[0]] = rest[1]
+            rest = rest[2:]
+        prints(fixture, options["--readme"], options["--cwd"], rest)
+    for problem in problems:
+        print(problem, file=sys.stderr)
+    if not problems:
+        print(f"release_files.py {action}: as it should be")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
