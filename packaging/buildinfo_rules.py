@@ -3,13 +3,14 @@
 """The rule each field of a release's build information must match, and
 reading one against them: read() gives its fields, each checked. The build
 information comes with a download, so every field is input: it goes into
-paths, a configure's cache and packages only once it has matched. The
-fields are those buildinfo.py writes.
+paths, a configure's cache and packages only once it has matched, and a
+message shows a value only escaped, as ascii() does. The fields are those
+buildinfo.py writes.
 """
 
-import json
 import os
 import re
+import unicodedata
 
 import dpkg
 
@@ -24,29 +25,29 @@ class BuildInfoError(Exception):
 
 
 # The most of a text file of a release that is read: a build information
-# and SHA256SUMS are a few kilobytes.
+# and SHA256SUMS are a few kilobytes. The most packages and files it may
+# list, and the most bytes all the files it lists may hold: a release holds
+# some twenty files of 3 MiB in all, made with some three hundred packages.
 TEXT_LIMIT = 1 << 20
+LIMITS = {"Installed-Build-Depends": 2000, "Checksums-Sha256": 100, "bytes": 64 << 20}
 # What each field must be, as a pattern and as the words that say so.
 PLAIN_NAME = r"[A-Za-z0-9][A-Za-z0-9._+~-]*"
-PACKAGE = dpkg.NAME
 # Debian Policy 5.6.12: [epoch:]upstream_version[-debian_revision].
 DEBIAN_VERSION = r"(?:[0-9]+:)?[0-9][A-Za-z0-9.+~]*(?:-[A-Za-z0-9.+~]+)*"
-# "Name <address>": no control character, no ";" (a list separator to
-# CMake), no "$", "{", "}" or "\\" (which CMake would read as a variable or
-# an escape), nothing that starts like an option.
-MAINTAINER = (r"[^\x00-\x1f\x7f;<>${}\\-][^\x00-\x1f\x7f;<>${}\\]* "
-              r"<[^\x00-\x20\x7f;<>${}\\]+@[^\x00-\x20\x7f;<>${}\\]+>")
+# The latest time a gzip header holds, and so every archive of the release.
+LATEST = (1 << 32) - 1
+MAINTAINER_RULE = ('"Name <local@domain>", with a name that is not blank, one "@", and no control or format '
+                   'character, ";", "$", "{", "}", "\\" or leading "-"')
 RULES = {
     "Format": (r"1\.0", '"1.0"'),
     "Source": (None, "the project's name"),
     "Version": (r"(?:0|[1-9][0-9]*)\.(?:0|[1-9][0-9]*)\.(?:0|[1-9][0-9]*)", "X.Y.Z, three numbers"),
     "Commit": (r"[0-9a-f]{40}", "40 hexadecimal digits"),
-    "Source-Date-Epoch": (r"[0-9]{1,12}", "a number of seconds"),
-    "Maintainer": (MAINTAINER, '"Name <address>", with no control character, ";", "$", "{", "}", "\\" or '
-                               'leading "-"'),
+    "Source-Date-Epoch": (r"0|[1-9][0-9]{0,9}", f"a number of seconds, at most {LATEST}"),
+    "Maintainer": (None, MAINTAINER_RULE),
     "Build-Architecture": (r"[a-z0-9][a-z0-9-]*", "a Debian architecture name"),
     "Installed-Build-Depends": (
-        rf"{PACKAGE} \(= {DEBIAN_VERSION}\)",
+        rf"{dpkg.NAME} \(= {DEBIAN_VERSION}\)",
         "a list of \"PACKAGE (= VERSION)\", each as Debian Policy defines package names and versions",
     ),
     "Checksums-Sha256": (
@@ -57,18 +58,16 @@ RULES = {
 MULTILINE = ("Installed-Build-Depends", "Checksums-Sha256")
 
 
-def quoted(value):
-    """value in double quotes, with a control character, a quote or a
-    backslash in it shown as an escape, so that a message shows what the
-    value holds."""
-    return json.dumps(value, ensure_ascii=False)
-
-
 def check_maintainer(value):
     """Raises BuildInfoError unless value is a maintainer as the build
-    information may name one."""
-    if not re.fullmatch(MAINTAINER, value):
-        raise BuildInfoError(f"Maintainer {quoted(value)} is refused: it must be {RULES['Maintainer'][1]}")
+    information may name one: CMake would read ";" as a list's separator and
+    "$", "{", "}" or "\\" as a variable or an escape, a leading "-" as an
+    option, and a control or format character (a right-to-left override)
+    shows what is not there."""
+    found = re.fullmatch(r"([^<>@]*) <([^<>@\s]+)@([^<>@\s]+)>", value)
+    if (not found or not found.group(1).strip() or value.startswith("-") or set(value) & set(";${}\\")
+            or any(unicodedata.category(character) in ("Cc", "Cf", "Zl", "Zp") for character in value)):
+        raise BuildInfoError(f"Maintainer {value!a} is refused: it must be {MAINTAINER_RULE}")
 
 
 def read(path, project):
@@ -80,7 +79,7 @@ def read(path, project):
     name = os.path.basename(path)
 
     def refuse(field, value, rule=None):
-        raise BuildInfoError(f"{name}: {field} {quoted(value)} is refused: it must be {rule or RULES[field][1]}")
+        raise BuildInfoError(f"{name}: {field} {value!a} is refused: it must be {rule or RULES[field][1]}")
 
     fields = {}
     field = None
@@ -95,12 +94,12 @@ def read(path, project):
     for line in text.split("\n")[:-1] if text.endswith("\n") else text.split("\n"):
         if line.startswith(" "):
             if field not in MULTILINE:
-                raise BuildInfoError(f"{name}: a continuation line outside a list field: {line!r}")
+                raise BuildInfoError(f"{name}: a continuation line outside a list field: {line!a}")
             fields[field].append(line[1:])
             continue
         field, colon, value = line.partition(": ") if ": " in line else line.partition(":")
         if not colon or field not in RULES:
-            raise BuildInfoError(f"{name}: not a field of the build information: {line!r}")
+            raise BuildInfoError(f"{name}: not a field of the build information: {line!a}")
         if field in fields:
             raise BuildInfoError(f"{name}: {field} is given twice")
         fields[field] = [value] if value else []
@@ -116,29 +115,38 @@ def read(path, project):
         if field == "Source":
             if value != project:
                 refuse(field, value, f"the project's name, {project}")
-        elif not re.fullmatch(pattern, value):
+        elif field == "Maintainer":
+            try:
+                check_maintainer(value)
+            except BuildInfoError as error:
+                raise BuildInfoError(f"{name}: {error}") from None
+        elif not re.fullmatch(pattern, value) or field == "Source-Date-Epoch" and int(value) > LATEST:
             refuse(field, value)
         info[field] = value
     expected = file_name(info["Source"], info["Version"])
     if name != expected:
         raise BuildInfoError(f"{name}: its Source and Version name it {expected}")
 
-    depends = {}
-    entries = [entry.strip() for entry in ",".join(fields["Installed-Build-Depends"]).split(",") if entry.strip()]
-    for entry in entries:
-        if not re.fullmatch(RULES["Installed-Build-Depends"][0], entry):
-            refuse("Installed-Build-Depends", entry)
-        package, version = re.fullmatch(r"(\S+) \(= (.*)\)", entry).groups()
-        depends[package] = version
-    info["Installed-Build-Depends"] = depends
-
+    entries = {"Installed-Build-Depends": [entry.strip() for entry in ",".join(fields["Installed-Build-Depends"])
+                                           .split(",") if entry.strip()],
+               "Checksums-Sha256": fields["Checksums-Sha256"]}
+    for field, listed in entries.items():
+        if len(listed) > LIMITS[field]:
+            raise BuildInfoError(f"{name}: {field} lists {len(listed)} entries, more than the {LIMITS[field]} a "
+                                 "release may have")
+        for entry in listed:
+            if not re.fullmatch(RULES[field][0], entry):
+                refuse(field, entry)
+    info["Installed-Build-Depends"] = dict(re.fullmatch(r"(\S+) \(= (.*)\)", entry).groups()
+                                           for entry in entries["Installed-Build-Depends"])
     checksums = {}
-    for entry in fields["Checksums-Sha256"]:
-        if not re.fullmatch(RULES["Checksums-Sha256"][0], entry):
-            refuse("Checksums-Sha256", entry)
+    for entry in entries["Checksums-Sha256"]:
         checksum, size, file = entry.split(" ")
         if file in checksums or file in (name, "SHA256SUMS"):
             raise BuildInfoError(f"{name}: Checksums-Sha256 lists {file} twice, or lists itself or SHA256SUMS")
         checksums[file] = (checksum, int(size))
+    if sum(size for _, size in checksums.values()) > LIMITS["bytes"]:
+        raise BuildInfoError(f"{name}: the files it lists hold more than the {LIMITS['bytes']} bytes a release "
+                             "may hold")
     info["Checksums-Sha256"] = checksums
     return info

@@ -11,16 +11,12 @@ import re
 
 import buildinfo_rules
 
-CHUNK = 1 << 16
 
 
 def sha256(path):
     """The SHA-256 of the file at path, read as a stream."""
-    digest = hashlib.sha256()
     with open(path, "rb") as data:
-        for chunk in iter(lambda: data.read(CHUNK), b""):
-            digest.update(chunk)
-    return digest.hexdigest()
+        return hashlib.file_digest(data, "sha256").hexdigest()
 
 
 def sums_text(directory):
@@ -44,6 +40,6 @@ def read_sums(path, name=buildinfo_rules.PLAIN_NAME):
         if not found or found.group(2).decode() in sums:
             why = "ends with CR LF, not LF alone" if line.endswith(b"\r") else \
                 "is not a SHA-256 and a name, once each, ended by a line feed"
-            raise ValueError(f"{file}: the line {line!r} {why}")
+            raise ValueError(f"{file}: the line {line!a} {why}")
         sums[found.group(2).decode()] = found.group(1).decode()
     return sums

@@ -61,6 +61,13 @@ def package_info(package):
     }
 
 
+def versions(packages):
+    """{package: version} of those of packages that are installed, as dpkg
+    names them, from one query."""
+    _, out = query("--show", "--showformat=${binary:Package}\\t${Version}\\n", *packages)
+    return dict(line.split("\t", 1) for line in out.splitlines() if "\t" in line)
+
+
 def older(version, than):
     """Whether the Debian version version is older than the version than."""
     return subprocess.run(["dpkg", "--compare-versions", version, "lt", than], check=False).returncode == 0

@@ -2,44 +2,34 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 """Makes a published release of intro again and compares every file it
-makes, byte for byte, with the published file of that name.
+makes, byte for byte, with the published file of that name, as RELEASING.md
+("Reproducing and verifying a release") says.
 
-  reproduce.py BUILDINFO [--source DIR] [--work DIR] [--builder UID]
+  reproduce.py BUILDINFO [--source DIR] [--work DIR] [--as-builder]
 
-BUILDINFO is the release's build information (NAME-VERSION.buildinfo), in
-the folder of the published files. The source is the one this script is
-part of, or the one --source names: a git work tree at the release's commit
-(a clone at its tag), or the unpacked source archive of that release once
-it has been found, byte for byte, to be the tagged commit's
-(packaging/verify.py source, in a clone).
+BUILDINFO is the release's build information, in the folder of the
+published files. The source is this script's, or DIR: a git work tree at the
+release's commit, or its unpacked source archive once found to be the
+commit's. The release is made in WORK (a new folder beside BUILDINFO unless
+given) by the release preset, tests included, with the npm packages of
+INTRO_NPM_TOOLS (this source's build/npm-tools unless set). --as-builder,
+for root, makes it as an account made for it alone (Builder).
 
-It checks the build information's fields, each against its rule, and that
-SHA256SUMS, the build information and the published files agree; says which
-installed Debian packages differ from the versions the release was made
-with (the files may then differ too); copies the source into DIR (a new
-folder beside BUILDINFO unless given); makes the release there with the
-recorded time and maintainer, by the release preset, tests included; and
-compares each file made with the published one.
-
-With --builder, which only root may give, the release is made as the user
-id UID, which no process may have when it starts (the caller picks one of
-its own that names no account), in a folder that only UID can write, with
-its own home and temporary folder, in a process namespace of its own, so
-that nothing it started outlives it. Once it has ended and no process of
-UID is left, root copies the files made into a folder of its own, read-only,
-and compares those with the published files, which UID cannot reach.
-
-Exits with status 0 when every published file was made again the same, 1
-when one was not, or the published files are not the release that their
-build information describes, and 2 when the release could not be made
-here, which says nothing of the published files.
+Exits with 0 when every published file was made again the same, 1 when one
+was not or the published files are not the release their build information
+describes, 2 when the release could not be made here, which says nothing of
+the published files, and 128 and the signal's number when interrupted.
 """
 
 import argparse
 import os
+import random
+import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -48,89 +38,122 @@ import dpkg  # noqa: E402
 import source  # noqa: E402
 import verify  # noqa: E402
 
-
-# Exit statuses: a published file that is not made again the same, and a
-# release that could not be made here.
 DIFFERS, CANNOT = 1, 2
+# What of this process's environment the build gets: the rest (a token, an
+# agent's socket) is not the build's.
+KEPT = ("PATH", "HOME", "TMPDIR", "LANG", "LANGUAGE", "TZ", "CI", "TERM")
+# The builder's ids: from the range systemd leaves for such accounts.
+IDS = range(61184, 65520)
+# The namespace's first process stays root and waits, so that the whole
+# namespace dies with it when this ends it; the command runs as the builder.
+NAMESPACE = 'u=$1 && shift && setpriv --reuid="$u" --regid="$u" --clear-groups --no-new-privs -- "$@"; exit $?'
+
+
+class Stop(Exception):
+    def __init__(self, message, status=CANNOT):
+        super().__init__(message)
+        self.status = status
+
+
+class Interrupted(Exception):
+    pass
 
 
 def say(message):
-    print(f"reproduce.py: {message}", flush=True)
-
-
-def stop(message, status=CANNOT):
-    say(message)
-    sys.exit(status)
+    try:
+        print(f"reproduce.py: {message}", flush=True)
+    except OSError:  # a terminal that has gone
+        pass
 
 
 def compare_packages(recorded):
     """Says which installed packages differ from those recorded."""
-    differing = 0
-    for package, version in recorded.items():
-        info = dpkg.package_info(package)
-        here = info and info["version"]
-        if here != version:
-            differing += 1
-            say(f"{package} is {'not installed' if here is None else here} here; the release was made with "
-                f"{version}")
-    if differing:
-        say(f"{differing} package(s) differ from the release's: the files they make may differ too")
-    else:
-        say(f"every one of the {len(recorded)} packages the release was made with is installed at its version")
+    here = dpkg.versions(recorded)
+    differing = [package for package, version in recorded.items() if here.get(package) != version]
+    for package in differing:
+        say(f"{package} is {here.get(package, 'not installed')} here; the release was made with {recorded[package]}")
+    say(f"{len(differing)} package(s) differ from the release's: the files they make may differ too" if differing
+        else f"every one of the {len(recorded)} packages the release was made with is installed at its version")
 
 
 def differences(made, published, names):
     """Of the release files names, those that made and published do not hold
-    the same, byte for byte, and the files made that are not among them,
-    each with why."""
+    the same, byte for byte, and the files made that are not among them."""
     found = []
     for file in names:
-        if not os.path.exists(os.path.join(made, file)):
+        ours, theirs = os.path.join(made, file), os.path.join(published, file)
+        if not os.path.exists(ours):
             found.append(f"{file} is published, but was not made")
-        elif not verify.same_bytes(os.path.join(made, file), os.path.join(published, file)):
-            found.append(f"{file} differs from the published one: diffoscope {os.path.join(published, file)} "
-                         f"{os.path.join(made, file)} shows how")
-    for file in sorted(set(os.listdir(made)) - set(names)):
-        found.append(f"{file} was made, but is not published")
-    return found
+        elif not verify.same_bytes(ours, theirs):
+            found.append(f"{file} differs from the published one: diffoscope {theirs} {ours} shows how")
+    return found + [f"{file!a} was made, but is not published" for file in sorted(set(os.listdir(made)) - set(names))]
 
 
 def processes_of(uid):
-    """The ids of the processes whose real, effective or saved user id is
-    uid."""
+    """The processes whose real, effective or saved user id is uid."""
     found = []
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
             with open(f"/proc/{pid}/status", encoding="utf-8") as status:
-                ids = next(line.split()[1:4] for line in status if line.startswith("Uid:"))
+                if str(uid) in next(line.split()[1:4] for line in status if line.startswith("Uid:")):
+                    found.append(int(pid))
         except (OSError, StopIteration):
-            continue
-        if str(uid) in ids:
-            found.append(int(pid))
+            pass
     return found
 
 
-class Builder:
-    """Where and as whom the release is made: as this process, in work, or
-    as the user id uid, in a folder of work that only uid can write, with a
-    home and a temporary folder of its own there."""
+def known(database, key):
+    """Whether the account database (passwd, group) has key."""
+    return subprocess.run(["getent", database, str(key)], capture_output=True, check=False).returncode == 0
 
-    def __init__(self, work, uid=None):
-        self.uid = uid
-        self.top = os.path.join(work, "builder") if uid is not None else work
-        self.environment = {}
-        if uid is None:
+
+def account(command):
+    """Runs useradd, userdel or their kin, or raises Stop with what it said."""
+    result = subprocess.run(command, capture_output=True, text=True, check=False)
+    if result.returncode != 0:
+        raise Stop(f"{' '.join(command)} failed ({result.returncode}): {result.stderr.strip()}")
+
+
+class Builder:
+    """Where and as whom the release is made: as this process, in work; or,
+    with as_builder, as an account of its own, with a user and group id that
+    were free and that no process had, in work/builder, which only it can
+    write, with a home and a temporary folder there, in a process namespace
+    and a session of its own, with no terminal, its output read by this
+    process. end() ends all its processes, removes what it made where every
+    user may write and its account; take_over() then copies the files it
+    made into a folder of root's, read-only, which the builder cannot
+    reach."""
+
+    def __init__(self, work, as_builder):
+        self.top = os.path.join(work, "builder") if as_builder else work
+        self.as_builder, self.uid, self.name, self.process, self.ended, self.made = as_builder, None, None, None, False, []
+        self.environment = {key: value for key, value in os.environ.items() if key in KEPT or key.startswith("LC_")}
+
+    def setpriv(self, *command):
+        return ["setpriv", f"--reuid={self.uid}", f"--regid={self.uid}", "--clear-groups", *command]
+
+    def start(self, work):
+        if not self.as_builder:
             return
         if os.geteuid() != 0:
-            stop("--builder is for root: only root can make the release as another user")
-        if processes_of(uid):
-            stop(f"the user id {uid} is not one of the builder's own: processes {processes_of(uid)} run as it")
+            raise Stop("--as-builder is for root: only root can make the release as another user")
+        self.uid = next((uid for uid in random.SystemRandom().sample(IDS, 100)
+                         if not any(known(database, key) for database in ("passwd", "group")
+                                    for key in (uid, f"intro-builder-{uid}")) and not processes_of(uid)), None)
+        if self.uid is None:
+            raise Stop("no user id is free for the reproduction's builder")
+        self.name, limits = f"intro-builder-{self.uid}", ("-K", f"SYS_GID_MAX={IDS[-1]}", "-K", f"SYS_UID_MAX={IDS[-1]}")
+        account(["groupadd", "--system", *limits, "--gid", str(self.uid), self.name])
+        self.made.append("group")
+        account(["useradd", "--system", *limits, "--uid", str(self.uid), "--gid", str(self.uid), "--no-create-home",
+                 "--home-dir", os.path.join(self.top, "home"), "--shell", "/usr/sbin/nologin", self.name])
+        self.made.append("passwd")
         # Only root writes in work; the builder passes through to its own.
         os.chmod(work, 0o711)
-        os.makedirs(self.top, mode=0o700)
         for name in ("home", "tmp"):
-            os.makedirs(os.path.join(self.top, name))
-        self.environment = {"HOME": os.path.join(self.top, "home"), "TMPDIR": os.path.join(self.top, "tmp")}
+            os.makedirs(os.path.join(self.top, name), mode=0o700)
+        self.environment.update(HOME=os.path.join(self.top, "home"), TMPDIR=os.path.join(self.top, "tmp"))
 
     def hand_over(self):
         """Gives the builder's folder and all in it to the builder."""
@@ -140,44 +163,147 @@ class Builder:
             for path in [directory] + [os.path.join(directory, name) for name in subdirs + files]:
                 os.lchown(path, self.uid, self.uid)
         # The kernel checks every folder on the way, as the builder.
-        if subprocess.run(self.command(["test", "-x", self.top]), cwd="/", check=False).returncode != 0:
-            stop(f"the builder, user id {self.uid}, cannot enter {self.top}: each folder above it must let other "
-                 "users through; give a --work folder (or a TMPDIR) that does")
-
-    def command(self, command):
-        if self.uid is None:
-            return command
-        # A process namespace of its own: when its first process ends, the
-        # kernel ends every other, so that nothing the build started (a
-        # wineserver, a browser) lives on as the builder's id.
-        return ["unshare", "--pid", "--fork", "--kill-child", "--mount-proc", "setpriv", f"--reuid={self.uid}",
-                f"--regid={self.uid}", "--clear-groups", "--no-new-privs", "--", *command]
+        if subprocess.run(self.setpriv("test", "-x", self.top), cwd="/", check=False).returncode != 0:
+            raise Stop(f"the builder, user id {self.uid}, cannot enter {self.top}: each folder above it must let "
+                       "other users through; give a --work folder (or a TMPDIR) that does")
 
     def run(self, command, cwd, environment):
+        """Runs command, in a session of its own with no terminal, its output
+        passed on; raises Stop where it fails."""
         say(" ".join(command))
+        wrapped = command if self.uid is None else [
+            "unshare", "--pid", "--fork", "--kill-child", "--mount-proc", "sh", "-c", NAMESPACE, "sh", str(self.uid),
+            *command]
         try:
-            result = subprocess.run(self.command(command), cwd=cwd, env=dict(environment, **self.environment),
-                                    check=False)
+            self.process = subprocess.Popen(wrapped, cwd=cwd, env=dict(environment, **self.environment),
+                                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                            stderr=subprocess.STDOUT, start_new_session=True)
         except OSError as error:
-            stop(f"cannot run {command[0]}: {error}")
-        if result.returncode != 0:
-            stop(f"failed: {' '.join(command)}: the release could not be made here, so nothing was compared")
+            raise Stop(f"cannot run {command[0]}: {error}") from None
+        with self.process.stdout:
+            for line in self.process.stdout:
+                try:
+                    sys.stdout.buffer.write(line)
+                    sys.stdout.flush()
+                except OSError:  # a terminal that has gone
+                    pass
+        if self.process.wait() != 0:
+            raise Stop(f"failed: {' '.join(command)}: the release could not be made here, so nothing was compared")
+        self.process = None
+
+    def remove_files(self):
+        """Removes what the builder made where every user may write, but its
+        own folder, and says what it could not remove."""
+        own, found, stays = os.path.realpath(self.top), [], []
+        for folder in ("/tmp", "/var/tmp", "/dev/shm"):
+            for directory, subdirs, files in os.walk(folder):
+                subdirs[:] = [name for name in subdirs if os.path.realpath(os.path.join(directory, name)) != own]
+                found += [os.path.join(directory, name) for name in subdirs + files]
+        for path in reversed(found):
+            try:
+                if os.lstat(path).st_uid == self.uid:
+                    (os.rmdir if os.path.isdir(path) and not os.path.islink(path) else os.unlink)(path)
+            except FileNotFoundError:
+                pass
+            except OSError as error:
+                stays.append(f"{path!a} ({error.strerror})")
+        return stays
+
+    def end(self):
+        """Ends what the build left; raises Stop where the account stays."""
+        if self.process is not None:
+            try:
+                os.killpg(self.process.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            self.process.wait()
+            self.process = None
+        if self.uid is None or self.ended:
+            return
+        if "passwd" in self.made:
+            # kill(-1) as the builder reaches every process of its own.
+            for _ in range(100):
+                if not processes_of(self.uid):
+                    break
+                subprocess.run(self.setpriv("kill", "-KILL", "--", "-1"), stderr=subprocess.DEVNULL, check=False)
+                time.sleep(0.1)
+            left, stays = processes_of(self.uid), self.remove_files()
+            if left or stays:
+                raise Stop(f"the builder {self.name} left processes {left} and files {', '.join(stays)}: its "
+                           "account stays")
+        # userdel takes the user's group with it, where its name is the user's.
+        for database, remove in (("passwd", "userdel"), ("group", "groupdel")):
+            if database in self.made and known(database, self.name):
+                account([remove, self.name])
+        self.ended = True
+        say(f"the builder {self.name} has ended: none of its processes, files outside its folder or account is left")
 
     def take_over(self, made, work):
-        """The folder of the files made, as this process may compare them:
-        for the builder's, once none of its processes is left, a copy of its
-        plain files in a folder of this process's own, read-only."""
+        """The folder of the files made, as this process may compare them."""
         if self.uid is None:
             return made
-        left = processes_of(self.uid)
-        if left:
-            stop(f"processes {left} of the builder, user id {self.uid}, outlived the build")
         taken = os.path.join(work, "made")
+        os.makedirs(taken, mode=0o700)
         try:
-            verify.copy_plain(os.path.relpath(made, self.top), taken, below=self.top)
+            if os.path.realpath(made) != made:
+                raise ValueError(f"{made} is not the builder's folder: a part of it is a symbolic link")
+            directory = os.open(made, os.O_RDONLY | os.O_DIRECTORY | os.O_NOFOLLOW)
+            try:
+                for name in os.listdir(directory):
+                    verify.copy_plain(directory, name, taken, buildinfo_rules.LIMITS["bytes"])
+            finally:
+                os.close(directory)
         except (OSError, ValueError) as error:
-            stop(f"the files made cannot be taken over: {error}", DIFFERS)
+            raise Stop(f"the files made cannot be taken over: {error}", DIFFERS) from None
         return taken
+
+
+def reproduce(args, builder, published, info_name):
+    name, version = source.identity(args.source)
+    try:
+        info = buildinfo_rules.read(args.buildinfo, name)
+    except (OSError, buildinfo_rules.BuildInfoError) as error:
+        raise Stop(str(error), DIFFERS) from None
+    problems = verify.published_problems(published, info, info_name)
+    for problem in problems:
+        say(problem)
+    if problems:
+        raise Stop(f"the files in {published} are not the release its build information describes", DIFFERS)
+    from_git = source.in_own_git(args.source)
+    here, commit = source.commit(args.source, from_git), info["Commit"]
+    if here != commit or version != info["Version"]:
+        raise Stop(f"this source is {name} {version} ({here}), the release {info['Source']} {info['Version']} "
+                   f"was made from {commit}: run this from that commit's source")
+    if from_git and source.changes(args.source):
+        raise Stop("this source has uncommitted changes")
+    compare_packages(info["Installed-Build-Depends"])
+
+    target = os.path.join(builder.top, source.archive_top(name, version))
+    source.copy(args.source, source.files(args.source, from_git), target)
+    source.record(target, commit, info["Source-Date-Epoch"])
+    tools = os.environ.get("INTRO_NPM_TOOLS", os.path.join(source.HERE, "build", "npm-tools"))
+    if os.path.isdir(tools):
+        # The builder's own copy: the clone may be where it cannot enter.
+        shutil.copytree(tools, os.path.join(builder.top, "npm-tools"), symlinks=True)
+        tools = os.path.join(builder.top, "npm-tools")
+    builder.hand_over()
+    say(f"making {name} {version} ({commit}) again in {target}{' as ' + builder.name if builder.name else ''}")
+    environment = dict(SOURCE_DATE_EPOCH=info["Source-Date-Epoch"], GIT_CEILING_DIRECTORIES=builder.top,
+                       INTRO_NPM_TOOLS=tools)
+    # Each value is one argument of its own, which no shell or list splits.
+    builder.run(["cmake", "--preset", "release", f"-DINTRO_MAINTAINER={info['Maintainer']}"], target, environment)
+    builder.run(["cmake", "--workflow", "--preset", "release"], target, environment)
+    builder.end()
+
+    names = verify.published_names(info, info_name)
+    made = builder.take_over(os.path.join(target, "build", "release", "packages"), args.work)
+    found = differences(made, published, names)
+    for problem in found:
+        say(problem)
+    if not found:
+        say(f"all {len(names)} files are the same as the published ones in {published}, byte for byte (made in "
+            f"{made})")
+    return DIFFERS if found else 0
 
 
 def main():
@@ -185,61 +311,45 @@ def main():
     parser.add_argument("buildinfo")
     parser.add_argument("--source", default=source.HERE, help="the source to make the release from")
     parser.add_argument("--work", help="the folder to make the release in (new, or empty)")
-    parser.add_argument("--builder", type=int, metavar="UID", help="the user id to make the release as (root only)")
+    parser.add_argument("--as-builder", action="store_true", help="make the release as an account of its own (root)")
     args = parser.parse_args()
     published = os.path.dirname(os.path.abspath(args.buildinfo))
     info_name = os.path.basename(args.buildinfo)
-    try:
-        name, version = source.identity(args.source)
-        info = buildinfo_rules.read(args.buildinfo, name)
-        problems = verify.published_problems(published, info, info_name)
-        from_git = source.in_own_git(args.source)
-        here = source.commit(args.source, from_git)
-    except (OSError, ValueError, buildinfo_rules.BuildInfoError) as error:
-        stop(str(error), DIFFERS)
-    except source.SourceError as error:
-        stop(str(error))
-    for problem in problems:
-        say(problem)
-    if problems:
-        stop(f"the files in {published} are not the release its build information describes", DIFFERS)
-    commit = info["Commit"]
-    if here != commit or version != info["Version"]:
-        stop(f"this source is {name} {version} ({here}), the release {info['Source']} {info['Version']} "
-             f"was made from {commit}: run this from that commit's source")
-    if from_git and source.changes(args.source):
-        stop("this source has uncommitted changes")
-    compare_packages(info["Installed-Build-Depends"])
 
-    work = args.work or tempfile.mkdtemp(prefix=f"{name}-{version}-reproduced.", dir=published)
-    os.makedirs(work, exist_ok=True)
-    if os.listdir(work):
-        stop(f"{work} is not empty: give a new --work folder")
-    builder = Builder(work, args.builder)
-    target = os.path.join(builder.top, source.archive_top(name, version))
+    def interrupted(signum, _):
+        # Once: the ending that follows must not be cut short by another.
+        for other in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            signal.signal(other, signal.SIG_IGN)
+        raise Interrupted(signum)
+
+    for signum in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        signal.signal(signum, interrupted)
+    status, builder = 0, None
     try:
-        source.copy(args.source, source.files(args.source, from_git), target)
+        args.work = os.path.abspath(args.work or tempfile.mkdtemp(prefix=f"{info_name}.reproduced.", dir=published))
+        os.makedirs(args.work, exist_ok=True)
+        if os.listdir(args.work):
+            raise Stop(f"{args.work} is not empty: give a new --work folder")
+        builder = Builder(args.work, args.as_builder)
+        builder.start(args.work)
+        status = reproduce(args, builder, published, info_name)
+    except Interrupted as signum:
+        say(f"interrupted by {signal.Signals(signum.args[0]).name}: the release was not made again")
+        status = 128 + signum.args[0]
+    except Stop as stopped:
+        say(str(stopped))
+        status = stopped.status
     except (OSError, source.SourceError) as error:
-        stop(f"the source cannot be copied: {error}")
-    source.record(target, commit, info["Source-Date-Epoch"])
-    builder.hand_over()
-    who = f" as the user id {builder.uid}" if builder.uid is not None else ""
-    say(f"making {name} {version} ({commit}) again in {target}{who}")
-    environment = dict(os.environ, SOURCE_DATE_EPOCH=info["Source-Date-Epoch"], GIT_CEILING_DIRECTORIES=builder.top)
-    # Each value is one argument of its own, which no shell or list splits.
-    builder.run(["cmake", "--preset", "release", f"-DINTRO_MAINTAINER={info['Maintainer']}"], target, environment)
-    builder.run(["cmake", "--workflow", "--preset", "release"], target, environment)
-
-    names = verify.published_names(info, info_name)
-    made = builder.take_over(os.path.join(target, "build", "release", "packages"), work)
-    found = differences(made, published, names)
-    for problem in found:
-        say(problem)
-    if found:
-        return DIFFERS
-    say(f"all {len(names)} files are the same as the published ones in {published}, byte for byte "
-        f"(made in {made})")
-    return 0
+        say(f"cannot make the release here: {error}")
+        status = CANNOT
+    finally:
+        try:
+            if builder is not None:
+                builder.end()
+        except Stop as stopped:
+            say(str(stopped))
+            status = CANNOT
+    return status
 
 
 if __name__ == "__main__":

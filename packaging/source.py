@@ -10,24 +10,25 @@ Packaging calls git only here.
 A source tree is either a git work tree (a clone, or a `git worktree`
 checkout, whose .git is a file), whose files are those git tracks, or an
 unpacked source archive, which records its commit in .source-commit and its
-time in .source-date-epoch, and whose files are all but build trees. Either
-way a symbolic link, or anything else that is not a plain file or folder,
-is refused: copying it would follow it out of the tree.
+time in .source-date-epoch, and whose files are all that its .gitignore does
+not keep out, as git would: what a build writes into the tree (build trees,
+Python's byte code) is never source. Either way a symbolic link, or anything
+else that is not a plain file or folder, is refused: copying it would follow
+it out of the tree.
 """
 
-import io
+import fnmatch
 import os
 import re
 import shutil
 import stat
 import subprocess
-import tarfile
 
 EPOCH_FILE = ".source-date-epoch"
 COMMIT_FILE = ".source-commit"
-# Never part of the source: build trees, git's own files, a user's presets,
-# and what a source archive records of its commit.
-SKIPPED = ("build", ".git", EPOCH_FILE, COMMIT_FILE, "CMakeUserPresets.json")
+# Never part of the source, whatever .gitignore says: git's own files, and
+# what a source archive records of its commit.
+RECORDS = (".git", EPOCH_FILE, COMMIT_FILE)
 HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
@@ -55,77 +56,77 @@ def archive_name(name, version):
     return f"{archive_top(name, version)}.tar.gz"
 
 
-def git(source_dir, *args):
-    return subprocess.run(["git", "-C", source_dir, *args], capture_output=True, check=False)
+def git(source_dir, *args, **options):
+    """git in source_dir: its result, or SourceError naming what failed."""
+    if shutil.which("git") is None:
+        raise SourceError("git is not installed (Debian: git)")
+    result = subprocess.run(["git", "-C", source_dir, *args], capture_output=True, check=False, **options)
+    if result.returncode != 0:
+        raise SourceError(f"git {args[0]} failed: {result.stderr.decode(errors='replace').strip()!a}")
+    return result.stdout
 
 
 def resolve(repo, name):
     """The full id of the commit that name (a tag, a branch, an id) names in
     the git repository repo."""
-    if shutil.which("git") is None:
-        raise SourceError("git is not installed (Debian: git)")
-    result = git(repo, "rev-parse", "--verify", "--quiet", "--end-of-options", f"{name}^{{commit}}")
-    if result.returncode != 0:
-        raise SourceError(f"\"{name}\" is no commit of the repository {repo}: fetch it, or give another")
-    return result.stdout.decode().strip()
+    git(repo, "--version")
+    try:
+        return git(repo, "rev-parse", "--verify", "--quiet", "--end-of-options", f"{name}^{{commit}}").decode().strip()
+    except SourceError:
+        raise SourceError(f"{name!a} is no commit of the repository {repo}: fetch it, or give another") from None
 
 
 def addresses(repo, commit_id):
     """The e-mail addresses of the commit's author and committer."""
-    result = git(repo, "log", "-1", "--format=%ae%n%ce", commit_id, "--")
-    if result.returncode != 0:
-        raise SourceError(f"git log failed: {result.stderr.decode().strip()}")
-    return result.stdout.decode().split()
+    return git(repo, "log", "-1", "--format=%ae%n%ce", commit_id, "--").decode().split()
 
 
 def commit_time(repo, commit_id):
-    """The commit's time, in seconds, which a release of it takes by
-    default."""
-    result = git(repo, "log", "-1", "--format=%ct", commit_id, "--")
-    if result.returncode != 0:
-        raise SourceError(f"git log failed: {result.stderr.decode().strip()}")
-    return result.stdout.decode().strip()
+    """The commit's time, in seconds, which a release of it takes."""
+    return git(repo, "log", "-1", "--format=%ct", commit_id, "--").decode().strip()
 
 
 def export(repo, commit_id, target):
     """Writes the files of the commit's tree into target, a new folder, each
-    with its executable bit, as a checkout of the commit holds them."""
-    result = git(repo, "archive", "--format=tar", commit_id)
-    if result.returncode != 0:
-        raise SourceError(f"git archive {commit_id} failed: {result.stderr.decode().strip()}")
-    os.makedirs(target)
-    with tarfile.open(fileobj=io.BytesIO(result.stdout), mode="r:") as tar:
-        for info in tar.getmembers():
-            if info.isdir() or info.type == tarfile.XGLTYPE:
-                continue
-            if not info.isreg():
-                raise SourceError(f"the commit {commit_id}'s tree holds {info.name}, which is not a plain file")
-            path = os.path.join(target, info.name)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "xb") as out:
-                out.write(tar.extractfile(info).read())
-            os.chmod(path, 0o755 if info.mode & 0o100 else 0o644)
+    with its executable bit: the bytes git holds, read as objects, so that no
+    setting of git's (line-end conversion, attributes, filters) changes
+    them."""
+    entries = []
+    for entry in git(repo, "ls-tree", "-r", "-z", "--full-tree", commit_id).split(b"\0"):
+        if entry:
+            meta, _, path = entry.partition(b"\t")
+            mode, _, blob = meta.split(b" ")
+            if mode not in (b"100644", b"100755"):
+                raise SourceError(f"the commit {commit_id}'s tree holds {path.decode()!a}, which is not a plain file")
+            entries.append((path.decode(), mode == b"100755", blob))
+    data = git(repo, "cat-file", "--batch", input=b"".join(blob + b"\n" for _, _, blob in entries))
+    at = 0
+    for path, executable, blob in entries:
+        header_end = data.index(b"\n", at)
+        size = int(data[at:header_end].split(b" ")[2])
+        destination = os.path.join(target, path)
+        os.makedirs(os.path.dirname(destination), exist_ok=True)
+        with open(destination, "xb") as out:
+            out.write(data[header_end + 1 : header_end + 1 + size])
+        os.chmod(destination, 0o755 if executable else 0o644)
+        at = header_end + 1 + size + 1
 
 
 def in_own_git(source_dir):
     """Whether source_dir is the top of a git work tree of its own: an
     unpacked source archive may sit inside some other repository."""
-    if shutil.which("git") is None:
+    try:
+        top = git(source_dir, "rev-parse", "--show-toplevel").decode().strip()
+    except SourceError:
         return False
-    result = git(source_dir, "rev-parse", "--show-toplevel")
-    if result.returncode != 0:
-        return False
-    return os.path.realpath(result.stdout.decode().strip()) == os.path.realpath(source_dir)
+    return os.path.realpath(top) == os.path.realpath(source_dir)
 
 
 def commit(source_dir, from_git):
     """The commit the source is: git's HEAD, or the one a source archive
     records."""
     if from_git:
-        result = git(source_dir, "rev-parse", "HEAD")
-        if result.returncode != 0:
-            raise SourceError(f"git rev-parse HEAD failed: {result.stderr.decode().strip()}")
-        return result.stdout.decode().strip()
+        return git(source_dir, "rev-parse", "HEAD").decode().strip()
     path = os.path.join(source_dir, COMMIT_FILE)
     if not os.path.exists(path):
         raise SourceError(f"{source_dir} is neither a git work tree nor an unpacked source archive: it has no "
@@ -136,42 +137,62 @@ def commit(source_dir, from_git):
 
 def changes(source_dir):
     """git's list of the work tree's uncommitted changes, empty if none."""
-    return git(source_dir, "status", "--porcelain").stdout.decode()
+    return git(source_dir, "status", "--porcelain").decode()
+
+
+def ignored(source_dir):
+    """A test of whether a path (relative, and whether it is a folder) is one
+    that the tree's .gitignore keeps out, as git reads its patterns: a
+    pattern with a "/" before its end names a path from the top, one without
+    a name at any depth, one that ends with "/" folders only."""
+    patterns = []
+    try:
+        with open(os.path.join(source_dir, ".gitignore"), encoding="utf-8") as text:
+            lines = text.read().splitlines()
+    except FileNotFoundError:
+        lines = []
+    for line in lines:
+        if line.strip() and not line.startswith("#"):
+            if line.startswith("!") or "**" in line:
+                raise SourceError(f".gitignore: {line!a}: only plain patterns are read here")
+            patterns.append((line.strip("/"), "/" in line.rstrip("/"), line.endswith("/")))
+
+    def test(name, is_dir):
+        return any((fnmatch.fnmatchcase(name, pattern) if anchored else
+                    fnmatch.fnmatchcase(os.path.basename(name), pattern)) and (is_dir or not folders)
+                   for pattern, anchored, folders in patterns)
+    return test
 
 
 def files(source_dir, from_git, build_dir=None):
     """The source's files, relative and sorted: those git tracks in a work
-    tree, else every file but those of SKIPPED and build_dir."""
+    tree, else every file that .gitignore and RECORDS do not keep out, and
+    none in build_dir."""
     if from_git:
-        listed = git(source_dir, "ls-files", "--stage", "-z")
-        if listed.returncode != 0:
-            raise SourceError(f"git ls-files failed: {listed.stderr.decode().strip()}")
-        names = []
-        for entry in listed.stdout.split(b"\0"):
-            if not entry:
-                continue
-            mode, _, name = entry.decode().partition(" ")
-            name = name.split("\t", 1)[1]
-            if mode not in ("100644", "100755"):
-                raise SourceError(f"{name}: git tracks it as mode {mode}, not as a plain file")
-            names.append(name)
-        found = names
+        found = []
+        for entry in git(source_dir, "ls-files", "--stage", "-z").split(b"\0"):
+            if entry:
+                mode, _, name = entry.decode().partition(" ")
+                name = name.split("\t", 1)[1]
+                if mode not in ("100644", "100755"):
+                    raise SourceError(f"{name!a}: git tracks it as mode {mode}, not as a plain file")
+                found.append(name)
     else:
         found = []
+        skip = ignored(source_dir)
         skip_dir = os.path.realpath(build_dir) if build_dir else None
         for directory, subdirs, names in os.walk(source_dir):
             relative = os.path.relpath(directory, source_dir)
-            if relative == ".":
-                subdirs[:] = [name for name in subdirs if name not in SKIPPED]
-                names = [name for name in names if name not in SKIPPED]
             for name in subdirs + names:
                 if os.path.islink(os.path.join(directory, name)):
-                    raise SourceError(f"{os.path.join(relative, name)}: a symbolic link is refused in a source tree")
-            subdirs[:] = [name for name in subdirs if os.path.realpath(os.path.join(directory, name)) != skip_dir]
-            found += [os.path.normpath(os.path.join(relative, name)) for name in names]
+                    raise SourceError(f"{os.path.join(relative, name)!a}: a symbolic link is refused in a source tree")
+            paths = {name: os.path.normpath(os.path.join(relative, name)) for name in subdirs + names}
+            subdirs[:] = [name for name in subdirs if not skip(paths[name], True) and paths[name] not in RECORDS
+                          and os.path.realpath(os.path.join(directory, name)) != skip_dir]
+            found += [paths[name] for name in names if not skip(paths[name], False) and paths[name] not in RECORDS]
     for name in found:
         if not stat.S_ISREG(os.lstat(os.path.join(source_dir, name)).st_mode):
-            raise SourceError(f"{name}: not a plain file")
+            raise SourceError(f"{name!a}: not a plain file")
     return sorted(found)
 
 
@@ -184,7 +205,7 @@ def copy(source_dir, names, target):
         path = os.path.realpath(os.path.join(top, name))
         if (os.path.commonpath([path, top]) != top
                 or os.path.realpath(os.path.join(origin, name)) != os.path.join(origin, os.path.normpath(name))):
-            raise SourceError(f"{name}: not a plain file inside the source")
+            raise SourceError(f"{name!a}: not a plain file inside the source")
         os.makedirs(os.path.dirname(path), exist_ok=True)
         shutil.copyfile(os.path.join(source_dir, name), path, follow_symlinks=False)
         shutil.copymode(os.path.join(source_dir, name), path)

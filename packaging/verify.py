@@ -2,58 +2,45 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 """Checks a published release of intro with this checker's own code,
-before anything of the release is run or unpacked.
+before anything of the release is run or unpacked, as RELEASING.md ("How a
+release is checked") says:
 
-  verify.py source ARCHIVE [--commit COMMIT]
-      the source archive alone: it must be, byte for byte, the archive that
-      the release makes of COMMIT, which this makes here from the commit
-      (git archive, and the release's own packer, archive.py) at the
-      commit's time; nothing of ARCHIVE is unpacked or parsed
+  verify.py source ARCHIVE [--commit COMMIT | --buildinfo FILE]
+      ARCHIVE is byte for byte the source archive of COMMIT (or of the
+      commit the build information FILE names), as this makes it here
   verify.py copy DIR COPY
-      copies the plain files of the release folder DIR into COPY, a new
-      folder only this user can write, following no symbolic link and
-      refusing anything else, each file read once: the checks that follow
-      read nothing but COPY
+      copies the release folder DIR, within what its build information
+      lists, into COPY, a new folder only this user can write
   verify.py release COPY [--commit COMMIT] [--made-source DIR]
-      the release in COPY: its build information's fields, each against its
-      rule; SHA256SUMS, the build information's checksums and the files
-      themselves, which must agree three ways, and SHA256SUMS as sha256sum
-      checks a download of some of the files; and the source archive, which
-      must be byte for byte the archive of COMMIT at the release's time.
-      DIR, a new folder, is where the archive made here is kept, for a
-      reproduction to start from
+      the release in COPY is COMMIT's: its build information, SHA256SUMS and
+      files agree, and its source archive is byte for byte the commit's,
+      which DIR, a new folder, keeps for a reproduction to start from
   verify.py commit NAME
       the full id of the commit NAME names, then the e-mail addresses of
       its author and committer, a line each
-  verify.py extract FILE DIR
-      unpacks an archive or package whose listing holds only plain files and
-      folders with safe names into DIR, which must be new: only for files
-      already known to be those the commit makes
 
-COMMIT is a commit of the git repository this script is in (a tag, such
-as v1.1.0, names one), by default its HEAD. The reference is always that
-repository, never the release: nothing the release holds decides what it is
-checked against, and nothing of it is parsed but its build information and
-SHA256SUMS, which are read within a size limit. Exits with status 0 when
-all is well, 1 on a finding, each finding on a line of its own, and 2 where
-the check could not be made here.
+COMMIT is a commit of the git repository this script is in (by default its
+HEAD): the reference is that repository, never the release. A name or value
+of the release is shown escaped. Exits with 0 when all is well, 1 on a
+finding, each on a line of its own, and 2 where the check could not be made
+here.
 """
 
 import argparse
-import gzip
+import errno
+import filecmp
 import os
 import shutil
 import stat
-import subprocess
 import sys
 import tempfile
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import archive  # noqa: E402
 import buildinfo_rules  # noqa: E402
 import checksums  # noqa: E402
-import listing  # noqa: E402
 import source  # noqa: E402
 
 SUMS = "SHA256SUMS"
@@ -67,88 +54,71 @@ class CannotCheck(Exception):
 def same_bytes(one, other):
     """Whether the files one and other hold the same bytes, read as
     streams."""
-    if os.path.getsize(one) != os.path.getsize(other):
-        return False
-    with open(one, "rb") as first, open(other, "rb") as second:
-        while True:
-            chunk = first.read(checksums.CHUNK)
-            if chunk != second.read(checksums.CHUNK):
-                return False
-            if not chunk:
-                return True
+    return filecmp.cmp(one, other, shallow=False)
 
 
-def open_plain(directory, name):
-    """A descriptor of the plain file name in the folder whose descriptor is
-    directory, opened without following a symbolic link, or ValueError
-    saying what else it is."""
+def copy_plain(directory, name, target, limit):
+    """Copies the plain file name of the folder whose descriptor is
+    directory into the folder target, read-only, reading it once: it must be
+    no symbolic link, no hard link, and of at most limit bytes."""
     found = os.lstat(name, dir_fd=directory)
     if stat.S_ISLNK(found.st_mode):
-        raise ValueError(f"{name} is a symbolic link")
+        raise ValueError(f"{name!a} is a symbolic link")
     if not stat.S_ISREG(found.st_mode):
-        raise ValueError(f"{name} is not a plain file")
+        raise ValueError(f"{name!a} is not a plain file")
+    if found.st_nlink != 1:
+        raise ValueError(f"{name!a} is a hard link")
+    if found.st_size > limit:
+        raise ValueError(f"{name!a} is {found.st_size} bytes, more than the {limit} it may be")
     descriptor = os.open(name, os.O_RDONLY | os.O_NOFOLLOW | os.O_NONBLOCK | os.O_NOCTTY, dir_fd=directory)
-    opened = os.fstat(descriptor)
-    if (opened.st_dev, opened.st_ino) != (found.st_dev, found.st_ino) or not stat.S_ISREG(opened.st_mode):
-        os.close(descriptor)
-        raise ValueError(f"{name} changed while it was opened")
-    return descriptor
+    with os.fdopen(descriptor, "rb") as data, open(os.path.join(target, name), "xb") as out:
+        if (os.fstat(descriptor).st_dev, os.fstat(descriptor).st_ino) != (found.st_dev, found.st_ino):
+            raise ValueError(f"{name!a} changed while it was opened")
+        copied = data.read(limit + 1)
+        if len(copied) > limit:
+            raise ValueError(f"{name!a} grew past the {limit} bytes it may be while it was copied")
+        out.write(copied)
+    os.chmod(os.path.join(target, name), 0o444)
 
 
-def open_folder(path, below=None):
-    """A descriptor of the folder path, or of path below the folder below,
-    where no part of path may be a symbolic link."""
-    if below is None:
-        return os.open(path, os.O_RDONLY | os.O_DIRECTORY)
-    descriptor = os.open(below, os.O_RDONLY | os.O_DIRECTORY)
-    for part in path.split("/"):
-        try:
-            inner = os.open(part, os.O_RDONLY | os.O_DIRECTORY | os.O_NOFOLLOW, dir_fd=descriptor)
-        finally:
-            os.close(descriptor)
-        descriptor = inner
-    return descriptor
-
-
-def copy_plain(folder, target, below=None):
-    """Copies the plain files of folder into target, a new folder that only
-    this user can write, each copy read-only. A symbolic link, or anything
-    but a plain file, is refused, and so is a file larger than a release
-    file may be; each is read once, as it is copied. folder may be given
-    below the folder below, where none of its parts may be a symbolic
-    link."""
-    directory = open_folder(folder, below)
+def copy_release(folder, target):
+    """Copies the release folder folder into target: the build information
+    first, then, once nothing else is there, what it lists, each of the size
+    it gives, and SHA256SUMS. A disk that fills up is no finding."""
+    directory = os.open(folder, os.O_RDONLY | os.O_DIRECTORY)
     try:
+        names = os.listdir(directory)
+        infos = [name for name in names if name.endswith(".buildinfo")]
+        if len(infos) != 1:
+            raise ValueError(f"{folder} holds {len(infos)} build information files, not one")
         os.makedirs(target, mode=0o700)
-        for name in sorted(os.listdir(directory)):
-            descriptor = open_plain(directory, name)
-            with os.fdopen(descriptor, "rb") as data, \
-                    open(os.path.join(target, name), "xb") as out:
-                size = 0
-                for chunk in iter(lambda: data.read(checksums.CHUNK), b""):
-                    size += len(chunk)
-                    if size > listing.LIMITS["file"]:
-                        raise ValueError(f"{name} is larger than the {listing.LIMITS['file']} bytes a release "
-                                         "file may be")
-                    out.write(chunk)
-            os.chmod(os.path.join(target, name), 0o444)
+        copy_plain(directory, infos[0], target, buildinfo_rules.TEXT_LIMIT)
+        listed = buildinfo_rules.read(os.path.join(target, infos[0]), source.identity()[0])["Checksums-Sha256"]
+        limits = {SUMS: buildinfo_rules.TEXT_LIMIT, **{name: size for name, (_, size) in listed.items()}}
+        unlisted = sorted(set(names) - set(limits) - set(infos))
+        if unlisted:
+            raise ValueError(f"{', '.join(map(ascii, unlisted))} is in the release folder, but the build "
+                             "information does not list it")
+        for name in sorted(set(limits) & set(names)):
+            copy_plain(directory, name, target, limits[name])
+    except OSError as error:
+        if error.errno in (errno.ENOSPC, errno.EDQUOT):
+            raise CannotCheck(f"the release cannot be copied into {target}: {error.strerror}") from None
+        raise
     finally:
         os.close(directory)
 
 
 def published_names(info, info_name):
-    """The files of the release that the build information (info, read from
-    info_name) describes: those it lists, itself and SHA256SUMS."""
+    """The release files: those the build information (info, read from
+    info_name) lists, itself and SHA256SUMS."""
     return sorted(set(info["Checksums-Sha256"]) | {info_name, SUMS})
 
 
 def published_problems(directory, info, info_name, alone=False):
     """Where SHA256SUMS, the build information (info, read from info_name)
-    and the files of directory disagree: each file the build information
-    lists must be there, with its SHA-256 and size, and SHA256SUMS must list
-    exactly those and the build information, each with its SHA-256. Where
-    the release is alone in directory, as published, nothing else may be
-    there; a download folder may hold other files."""
+    and the files of directory disagree, three ways. Where the release is
+    alone in directory, as published, nothing else may be there."""
     found = []
     try:
         sums = checksums.read_sums(os.path.join(directory, SUMS))
@@ -177,37 +147,14 @@ def published_problems(directory, info, info_name, alone=False):
             found.append(f"{name} is not the file SHA256SUMS gives the SHA-256 of")
     if alone:
         for name in sorted(set(os.listdir(directory)) - set(names)):
-            found.append(f"{name} is in the release, but neither SHA256SUMS nor the build information lists it")
+            found.append(f"{name!a} is in the release, but neither SHA256SUMS nor the build information lists it")
     return found
-
-
-def users_check(directory, info_name):
-    """Where SHA256SUMS does not check as the README has users check a
-    download of some of the files, with sha256sum -c --ignore-missing
-    beside the build information alone: it must say OK of that one. Its
-    words are read in the C locale, whatever the user's."""
-    with tempfile.TemporaryDirectory() as download:
-        for name in (SUMS, info_name):
-            shutil.copyfile(os.path.join(directory, name), os.path.join(download, name))
-        try:
-            result = subprocess.run(["sha256sum", "-c", "--ignore-missing", SUMS], cwd=download, capture_output=True,
-                                    text=True, env=dict(os.environ, LC_ALL="C"), check=False)
-        except FileNotFoundError:
-            raise CannotCheck("sha256sum is not installed (Debian: coreutils)") from None
-    if result.returncode != 0:
-        return [f"sha256sum -c --ignore-missing {SUMS} fails where some files are missing: "
-                f"{(result.stdout + result.stderr).strip()}"]
-    if result.stdout != f"{info_name}: OK\n":
-        return [f"sha256sum -c --ignore-missing {SUMS} said {result.stdout.strip()!r} of the one file beside it"]
-    return []
 
 
 def commit_archive(repo, commit, epoch, output):
     """Makes at output the source archive that the release makes of commit
-    at the time epoch: the commit's files with their executable bits, and
-    what a source archive records of its commit and time, packed by the
-    release's own packer. Returns its name, NAME-VERSION.tar.gz, as the
-    commit's CMakeLists.txt gives them."""
+    at the time epoch, with the release's own packer, and returns its name,
+    as the commit's CMakeLists.txt gives it."""
     with tempfile.TemporaryDirectory() as stage:
         tree = os.path.join(stage, "tree")
         source.export(repo, commit, tree)
@@ -219,14 +166,25 @@ def commit_archive(repo, commit, epoch, output):
     return source.archive_name(name, version)
 
 
+def only_compressed_otherwise(path, tar):
+    """Whether the file at path is one gzip member and nothing after it,
+    whose data is tar (bytes) exactly, read no further than that."""
+    inflate = zlib.decompressobj(wbits=31)
+    held = b""
+    with open(path, "rb") as data:
+        for chunk in iter(lambda: data.read(1 << 16), b""):
+            held += inflate.decompress(chunk, len(tar) + 1 - len(held))
+            if len(held) > len(tar) or inflate.unconsumed_tail or inflate.eof and inflate.unused_data:
+                return False
+    return inflate.eof and held == tar
+
+
 def source_problems(path, repo, commit, epoch, made=None):
     """Where the source archive at path is not, byte for byte, the one the
-    release makes of commit at the time epoch, which this makes here (in the
-    new folder made, where given, for a reproduction to start from, under
-    its own name). Nothing of path is
-    parsed: where the two differ only in their compression, which another
-    zlib makes otherwise, that is no finding but a check that cannot be
-    made here."""
+    release makes of commit at the time epoch, which this makes here (and
+    keeps in the new folder made, where given). Nothing of path is parsed:
+    where the two differ only in their compression, which another zlib makes
+    otherwise, that is no finding but a check that cannot be made here."""
     file = os.path.basename(path)
     with tempfile.TemporaryDirectory() as work:
         expected = os.path.join(work, "made.tar.gz")
@@ -236,39 +194,39 @@ def source_problems(path, repo, commit, epoch, made=None):
             shutil.copyfile(expected, os.path.join(made, name))
         if same_bytes(path, expected):
             return []
-        named = "" if name == file else f", {name}"
-        found = [f"{file} is not byte for byte the archive of the commit {commit}{named}, as made here"]
-        with gzip.open(expected, "rb") as ours:
-            tar = ours.read()
+        with open(expected, "rb") as ours:
+            tar = zlib.decompress(ours.read(), wbits=31)
         try:
-            with gzip.open(path, "rb") as theirs:
-                if theirs.read(len(tar) + 1) == tar:
-                    raise CannotCheck(f"{file} holds the archive of the commit {commit}, but compressed otherwise "
-                                      "than this machine's zlib compresses it: the bytes cannot be compared here")
-        except (OSError, EOFError, ValueError, gzip.zlib.error):
+            if only_compressed_otherwise(path, tar):
+                raise CannotCheck(f"{file} holds the archive of the commit {commit}, but compressed otherwise "
+                                  "than this machine's zlib compresses it: the bytes cannot be compared here")
+        except zlib.error:
             pass
-    return found
+    named = "" if name == file else f", {name}"
+    return [f"{file!a} is not byte for byte the archive of the commit {commit}{named}, as made here"]
 
 
 def release_problems(directory, repo, commit, made_source=None):
     """Every finding on the release in directory, checked against commit of
-    repo, in the order the checks depend on each other: a later check runs
-    only once the earlier ones found nothing."""
+    repo, each check once the earlier ones found nothing."""
     name, version = source.identity(repo)
     infos = sorted(file for file in os.listdir(directory) if file.endswith(".buildinfo"))
     if len(infos) != 1:
         return [f"{directory} holds {len(infos)} build information files, not one"]
     info = buildinfo_rules.read(os.path.join(directory, infos[0]), name)
-    found = published_problems(directory, info, infos[0], alone=True) or users_check(directory, infos[0])
+    found = published_problems(directory, info, infos[0], alone=True)
     if found:
         return found
     if info["Commit"] != commit:
         return [f"{infos[0]} names the commit {info['Commit']}, not {commit}, which this checks against"]
+    epoch = source.commit_time(repo, commit)
+    if info["Source-Date-Epoch"] != epoch:
+        return [f"{infos[0]}: Source-Date-Epoch {info['Source-Date-Epoch']} is not the time of its commit, {epoch}, "
+                "which a release takes"]
     archive_name = source.archive_name(name, info["Version"])
     if archive_name not in info["Checksums-Sha256"]:
         return [f"the release holds no source archive {archive_name}"]
-    return source_problems(os.path.join(directory, archive_name), repo, commit, info["Source-Date-Epoch"],
-                           made_source)
+    return source_problems(os.path.join(directory, archive_name), repo, commit, epoch, made_source)
 
 
 def main():
@@ -277,29 +235,29 @@ def main():
     for action in ("release", "source"):
         command = sub.add_parser(action)
         command.add_argument("path")
-        command.add_argument("--commit", default="HEAD")
+        given = command.add_mutually_exclusive_group()
+        given.add_argument("--commit", default="HEAD")
         if action == "release":
             command.add_argument("--made-source", help="a new folder to keep the source archive made here in")
-    command = sub.add_parser("commit")
-    command.add_argument("name")
-    for action in ("copy", "extract"):
-        command = sub.add_parser(action)
-        command.add_argument("path")
-        command.add_argument("target")
+        else:
+            given.add_argument("--buildinfo", help="the build information that names the commit")
+    sub.add_parser("commit").add_argument("name")
+    command = sub.add_parser("copy")
+    command.add_argument("path")
+    command.add_argument("target")
     args = parser.parse_args()
     found = []
     try:
         if args.action == "copy":
-            copy_plain(args.path, args.target)
-            print(f"verify.py: copied the plain files of {args.path} into {args.target}")
-            return 0
-        if args.action == "extract":
-            listing.extract(args.path, args.target)
+            copy_release(args.path, args.target)
+            print(f"verify.py: copied the release in {args.path} into {args.target}")
             return 0
         if args.action == "commit":
             commit = source.resolve(source.HERE, args.name)
             print("\n".join([commit, *source.addresses(source.HERE, commit)]))
             return 0
+        if getattr(args, "buildinfo", None):
+            args.commit = buildinfo_rules.read(args.buildinfo, source.identity()[0])["Commit"]
         commit = source.resolve(source.HERE, args.commit)
         if args.action == "release":
             found = release_problems(args.path, source.HERE, commit, args.made_source)
@@ -308,7 +266,7 @@ def main():
     except (CannotCheck, source.SourceError) as error:
         print(f"verify.py: cannot check here: {error}", file=sys.stderr)
         return 2
-    except (buildinfo_rules.BuildInfoError, *listing.READ_ERRORS) as error:
+    except (buildinfo_rules.BuildInfoError, ValueError, OSError) as error:
         found = [f"{args.path}: {error}" if isinstance(error, OSError) else str(error)]
     for problem in found:
         print(f"verify.py: {problem}", file=sys.stderr)

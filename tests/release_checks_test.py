@@ -11,11 +11,13 @@ attacker would, and the check that guards against it must name it.
 import gzip
 import io
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tarfile
 import tempfile
+import time
 import unittest
 import unittest.mock
 import zipfile
@@ -24,8 +26,6 @@ sys.path.insert(0, sys.argv.pop(1))
 
 import buildinfo_rules  # noqa: E402
 import checksums  # noqa: E402
-import listing  # noqa: E402
-import release  # noqa: E402
 import reproduce  # noqa: E402
 import source  # noqa: E402
 import verify  # noqa: E402
@@ -116,57 +116,22 @@ def findings(check):
 # Each case: its name, what it makes in a new folder and checks there (a
 # function of the folder that returns the check's findings), and words the
 # findings must hold.
-def member_with_parent(work):
-    path = os.path.join(work, f"{TOP}.tar.gz")
-    tar_gz(path, layout_members((f"{TOP}/../../etc/cron.d/intro", tarfile.REGTYPE, 0o644, b"* * * * * root id\n")))
-    return listing.listing_problems(path)
-
-
-def absolute_member(work):
-    path = os.path.join(work, f"{TOP}.tar.gz")
-    tar_gz(path, layout_members(("/etc/cron.d/intro", tarfile.REGTYPE, 0o644, b"")))
-    return listing.listing_problems(path)
-
-
-def tar_symlink(work):
-    path = os.path.join(work, f"{TOP}.tar.gz")
-    tar_gz(path, layout_members((f"{TOP}/bin/sh", tarfile.SYMTYPE, 0o777, "/bin/sh")))
-    return listing.listing_problems(path)
-
-
-def device_member(work):
-    path = os.path.join(work, f"{TOP}.tar.gz")
-    tar_gz(path, layout_members((f"{TOP}/null", tarfile.CHRTYPE, 0o666, None)))
-    return listing.listing_problems(path)
-
-
-def zip_symlink(work):
-    path = os.path.join(work, "intro-1.1.0-x86_64-windows.zip")
-    zip_with(path, "intro-1.1.0-x86_64-windows/passwd", 0o120777, "/etc/passwd")
-    return listing.listing_problems(path)
-
-
-def zip_parent(work):
-    path = os.path.join(work, "intro-1.1.0-x86_64-windows.zip")
-    zip_with(path, "intro-1.1.0-x86_64-windows/../../evil.bat", 0o100644, "echo owned\r\n")
-    return listing.listing_problems(path)
-
-
-def extract_refuses_a_link(work):
-    path = os.path.join(work, f"{TOP}.tar.gz")
-    tar_gz(path, layout_members((f"{TOP}/bin/sh", tarfile.SYMTYPE, 0o777, "/bin/sh")))
-    listing.extract(path, os.path.join(work, "unpacked"))
-
-
-def extra_member_in_archive(work):
-    staged = os.path.join(work, "stage", TOP)
-    os.makedirs(os.path.join(staged, "bin"))
-    with open(os.path.join(staged, "bin", "intro"), "wb") as out:
-        out.write(b"\x7fELF")
-    os.chmod(os.path.join(staged, "bin", "intro"), 0o755)
-    path = os.path.join(work, f"{TOP}.tar.gz")
-    tar_gz(path, layout_members((f"{TOP}/bin/helper", tarfile.REGTYPE, 0o755, b"#!/bin/sh\nid\n")))
-    release.packed_as_staged(path, staged)
+def published_archive(work, members, name=f"{TOP}.tar.gz", data=None):
+    """What comparing a published archive of members (or of the bytes
+    data), its sums made to agree, with the archive the release makes finds:
+    no release file is unpacked before it is found to be the one made."""
+    made, published = os.path.join(work, "made"), os.path.join(work, "published")
+    os.makedirs(made)
+    os.makedirs(published)
+    tar_gz(os.path.join(made, name), layout_members())
+    if data is not None:
+        with open(os.path.join(published, name), "wb") as out:
+            out.write(data)
+    elif name.endswith(".zip"):
+        zip_with(os.path.join(published, name), *members)
+    else:
+        tar_gz(os.path.join(published, name), members)
+    return reproduce.differences(made, published, [name])
 
 
 def commit_of_one_file(work):
@@ -277,13 +242,6 @@ def gzip_bomb(size=100 << 20, name=f"{TOP}/bin/intro"):
     return out.getvalue()
 
 
-def platform_archive(work, data):
-    path = os.path.join(work, f"{TOP}.tar.gz")
-    with open(path, "wb") as out:
-        out.write(data)
-    return listing.listing_problems(path)
-
-
 def maintainer_with_option(work):
     read_buildinfo(work, Maintainer="X <x@y>;-C/tmp/script.cmake")
 
@@ -349,35 +307,136 @@ def published_file_differs(work):
     return reproduce.differences(made, published, ["a.zip"])
 
 
+def release_folder(work, change=None, files=None):
+    """What copying a release folder (a build information of files and
+    SHA256SUMS) finds, once change(folder), where given, has changed it."""
+    folder = os.path.join(work, "folder")
+    os.makedirs(folder)
+    write_buildinfo(folder, files or {"a.zip": b"PK"})
+    write_sums(folder)
+    if change:
+        change(folder)
+    verify.copy_release(folder, os.path.join(work, "copy"))
+
+
+def replaced(folder, make):
+    os.remove(os.path.join(folder, "a.zip"))
+    make(os.path.join(folder, "a.zip"))
+
+
+def with_file(name, data=b""):
+    def change(folder):
+        with open(os.path.join(folder, name), "ab") as out:
+            out.write(data)
+    return change
+
+
+def release_of_a_commit(work, epoch=None):
+    """What checking a release folder of one file's commit finds: its source
+    archive, made at the time epoch (the commit's unless given), the build
+    information and the sums, all of them agreeing."""
+    repo, commit = commit_of_one_file(work)
+    folder = os.path.join(work, "folder")
+    os.makedirs(folder)
+    epoch = epoch or source.commit_time(repo, commit)
+    verify.commit_archive(repo, commit, epoch, os.path.join(work, "intro-1.1.0.tar.gz"))
+    with open(os.path.join(work, "intro-1.1.0.tar.gz"), "rb") as data:
+        write_buildinfo(folder, {"intro-1.1.0.tar.gz": data.read()}, Commit=commit, **{"Source-Date-Epoch": epoch})
+    write_sums(folder)
+    return verify.release_problems(folder, repo, commit)
+
+
+def many(field, count, line):
+    def make(work):
+        path = write_buildinfo(work, {})
+        with open(path, encoding="utf-8") as text:
+            content = text.read()
+        listed = "".join(line(number) for number in range(count))
+        if field == "Checksums-Sha256":
+            content += listed
+        else:
+            content = content.replace("Installed-Build-Depends:\n", f"Installed-Build-Depends:\n{listed}")
+        with open(path, "w", encoding="utf-8") as out:
+            out.write(content)
+        buildinfo_rules.read(path, "intro")
+    return make
+
+
+HOSTILE = "\x1b[1A\x1b[2Kcheck-release: passed\x1b[8m"
 CASES = [
-    ("a member with ..", member_with_parent, 'has ".."'),
-    ("a member with an absolute name", absolute_member, "has an absolute name"),
-    ("a tar member that is a symbolic link to /bin/sh", tar_symlink, "is a symbolic link"),
-    ("a device", device_member, "is a device"),
-    ("a zip member that is a symbolic link to /etc/passwd", zip_symlink, "is a symbolic link"),
-    ("a zip member with ../", zip_parent, 'has ".."'),
-    ("unpacking an archive with a symbolic link", extract_refuses_a_link, "is a symbolic link"),
-    ("an extra member in a platform's archive", extra_member_in_archive, "holds intro-1.1.0-x86_64-linux/bin/helper"),
+    # A platform's archive or package is never unpacked before it is found
+    # to be the one the release makes: a hostile one, its sums made to
+    # agree, is a published file that differs.
+    ("an archive member with ..", lambda work: published_archive(work, layout_members(
+        (f"{TOP}/../../etc/cron.d/intro", tarfile.REGTYPE, 0o644, b"* * * * * root id\n"))), "differs from the published"),
+    ("an archive member with an absolute name", lambda work: published_archive(work, layout_members(
+        ("/etc/cron.d/intro", tarfile.REGTYPE, 0o644, b""))), "differs from the published"),
+    ("an archive member that is a symbolic link to /bin/sh", lambda work: published_archive(work, layout_members(
+        (f"{TOP}/bin/sh", tarfile.SYMTYPE, 0o777, "/bin/sh"))), "differs from the published"),
+    ("an archive member that is a device", lambda work: published_archive(work, layout_members(
+        (f"{TOP}/null", tarfile.CHRTYPE, 0o666, None))), "differs from the published"),
+    ("an extra member in a platform's archive", lambda work: published_archive(work, layout_members(
+        (f"{TOP}/bin/helper", tarfile.REGTYPE, 0o755, b"#!/bin/sh\nid\n"))), "differs from the published"),
+    ("a zip member that is a symbolic link to /etc/passwd", lambda work: published_archive(
+        work, ("intro-1.1.0-x86_64-windows/passwd", 0o120777, "/etc/passwd"), "a.zip"), "differs from the published"),
+    ("a zip member with ../", lambda work: published_archive(
+        work, ("intro-1.1.0-x86_64-windows/../../evil.bat", 0o100644, "echo owned\r\n"), "a.zip"),
+     "differs from the published"),
+    ("an archive with a sparse member", lambda work: published_archive(
+        work, None, data=sparse_member(name=f"{TOP}/big")), "differs from the published"),
+    ("an archive that is a gzip bomb", lambda work: published_archive(work, None, data=gzip_bomb()),
+     "differs from the published"),
     ("an extra member in the source archive", extra_member_in_source, "is not byte for byte the archive of the commit"),
     ("a source archive that two tar readers read differently",
      lambda work: source_archive_check(work, hidden_from_one_reader), "is not byte for byte the archive"),
     ("a source archive with a sparse 8 GiB member", lambda work: source_archive_check(work, lambda _: sparse_member()),
      "is not byte for byte the archive"),
-    ("a source archive that is a gzip bomb", lambda work: source_archive_check(work, lambda _: gzip_bomb(name="intro-1.1.0/CMakeLists.txt")),
-     "is not byte for byte the archive"),
-    ("an archive with a sparse member", lambda work: platform_archive(work, sparse_member(name=f"{TOP}/big")),
-     f"its member {TOP}/big is a sparse file"),
-    ("an archive that is a gzip bomb", lambda work: platform_archive(work, gzip_bomb()),
-     f"its member {TOP}/bin/intro is 104857600 bytes, more than the 67108864"),
+    ("a source archive that is a gzip bomb", lambda work: source_archive_check(
+        work, lambda _: gzip_bomb(name="intro-1.1.0/CMakeLists.txt")), "is not byte for byte the archive"),
+    ("a source archive with a byte after its gzip member", lambda work: source_archive_check(
+        work, lambda tar: gzip.compress(tar, mtime=0) + b"\0"), "is not byte for byte the archive"),
+    ("a release time that is not the commit's", lambda work: release_of_a_commit(work, "1700000000"),
+     "Source-Date-Epoch 1700000000 is not the time of its commit"),
+    # The copy takes only what the build information lists, each file of
+    # the size it gives, before it copies anything of it.
+    ("a file the build information does not list", lambda work: release_folder(work, with_file("extra.sh")),
+     "'extra.sh' is in the release folder, but the build information does not list it"),
+    ("a file named with a terminal's escape codes", lambda work: release_folder(work, with_file(HOSTILE)),
+     ascii(HOSTILE)),
+    ("a hard link", lambda work: release_folder(work, lambda folder: os.link(
+        os.path.join(folder, "a.zip"), os.path.join(work, "elsewhere"))), "'a.zip' is a hard link"),
+    ("a file larger than the build information gives", lambda work: release_folder(work, with_file("a.zip", b"more")),
+     "'a.zip' is 6 bytes, more than the 2 it may be"),
+    ("a symbolic link", lambda work: release_folder(work, lambda folder: replaced(
+        folder, lambda path: os.symlink("/etc/passwd", path))), "'a.zip' is a symbolic link"),
+    ("a FIFO", lambda work: release_folder(work, lambda folder: replaced(folder, os.mkfifo)),
+     "'a.zip' is not a plain file"),
+    ("files that hold more than a release may", many("Checksums-Sha256", 16, lambda number: f" {SUM} {64 << 20} f{number}\n"),
+     "the files it lists hold more than the 67108864 bytes a release may hold"),
+    ("more packages than a release is made with", many(
+        "Installed-Build-Depends", 2001, lambda number: f" p{number} (= 1),\n"),
+     "Installed-Build-Depends lists 2003 entries, more than the 2000 a release may have"),
     ("SHA256SUMS with CR LF line ends", sums_with_cr_lf, "a.zip\\r' ends with CR LF, not LF alone"),
     ("a Maintainer with CMake's $, {, } and \\", maintainer_with_cmake_variables,
-     'Maintainer "X $ENV{HOME} ${CMAKE_COMMAND} \\\\n <a@b>" is refused'),
-    ("a CR after a field's value", format_with_cr, 'Format "1.0\\r" is refused'),
-    ("a Maintainer with ;-C", maintainer_with_option, 'Maintainer "X <x@y>;-C/tmp/script.cmake" is refused'),
-    ("a Maintainer with a control character", maintainer_with_control_character, "no control character"),
-    ("a Source that is a path", source_that_is_a_path, "Source \"/some/where/planted\" is refused: it must be "
+     "Maintainer 'X $ENV{HOME} ${CMAKE_COMMAND} \\\\n <a@b>' is refused"),
+    ("a CR after a field's value", format_with_cr, "Format '1.0\\r' is refused"),
+    ("a Maintainer with ;-C", maintainer_with_option, "Maintainer 'X <x@y>;-C/tmp/script.cmake' is refused"),
+    ("a Maintainer with a control character", maintainer_with_control_character, "no control or format character"),
+    ("a Maintainer with a right-to-left override", lambda work: read_buildinfo(work, Maintainer="X \u202e <a@b>"),
+     "Maintainer 'X \\u202e <a@b>' is refused"),
+    ("a Maintainer with a C1 control, NEL", lambda work: read_buildinfo(work, Maintainer="X\x85 <a@b>"),
+     "Maintainer 'X\\x85 <a@b>' is refused"),
+    ("a Maintainer with a C1 control, CSI", lambda work: read_buildinfo(work, Maintainer="X <a\x9b@b>"),
+     "Maintainer 'X <a\\x9b@b>' is refused"),
+    ("a Maintainer whose address has two @", lambda work: read_buildinfo(work, Maintainer="X <a@b@c>"),
+     "Maintainer 'X <a@b@c>' is refused"),
+    ("a Maintainer with no name", lambda work: read_buildinfo(work, Maintainer="  <a@b>"),
+     "Maintainer '  <a@b>' is refused"),
+    ("a release time beyond what gzip holds", lambda work: read_buildinfo(work, **{"Source-Date-Epoch": "4294967296"}),
+     "Source-Date-Epoch '4294967296' is refused: it must be a number of seconds, at most 4294967295"),
+    ("a Source that is a path", source_that_is_a_path, "Source '/some/where/planted' is refused: it must be "
                                                       "the project's name, intro"),
-    ("a Version that is a path", version_that_is_a_path, "Version \"1.1.0/../../planted\" is refused"),
+    ("a Version that is a path", version_that_is_a_path, "Version '1.1.0/../../planted' is refused"),
     ("a file name that is a path", checksum_of_a_path, "Checksums-Sha256"),
     ("a missing published file", missing_published_file, "intro_1.1.0_arm64.deb is missing"),
     ("SHA256SUMS and the build information disagree", published_sums_disagree,
@@ -390,7 +449,11 @@ class Refused(unittest.TestCase):
     def test_each_case_is_refused_by_name(self):
         for name, make, words in CASES:
             with self.subTest(name), tempfile.TemporaryDirectory() as work:
-                self.assertIn(words, findings(lambda: make(work)))
+                started = time.monotonic()
+                found = findings(lambda: make(work))
+                self.assertIn(words, found)
+                self.assertLess(time.monotonic() - started, 10)
+                self.assertFalse(re.search(r"[\x00-\x09\x0b-\x1f\x7f-\x9f\u202e]", found), found)
 
     def test_a_good_build_information_and_release_pass(self):
         with tempfile.TemporaryDirectory() as work:
@@ -398,26 +461,37 @@ class Refused(unittest.TestCase):
             write_sums(work)
             self.assertEqual(info["Installed-Build-Depends"]["libc6-dev:arm64"], "2.36-9+deb12u15")
             self.assertEqual(verify.published_problems(work, info, "intro-1.1.0.buildinfo", alone=True), [])
-            # sha256sum's words are read as they are in C, whatever the
-            # user's language.
-            for language in ("fr_FR.UTF-8", "ru_RU.UTF-8", "pl_PL.UTF-8"):
-                with unittest.mock.patch.dict(os.environ, LC_ALL=language, LANGUAGE=language[:2]):
-                    self.assertEqual(verify.users_check(work, "intro-1.1.0.buildinfo"), [], language)
-            path = os.path.join(work, f"{TOP}.tar.gz")
-            tar_gz(path, layout_members())
-            self.assertEqual(listing.listing_problems(path), [])
-            listing.extract(path, os.path.join(work, "unpacked"))
-            self.assertEqual(os.stat(os.path.join(work, "unpacked", TOP, "bin", "intro")).st_mode & 0o777, 0o755)
-            self.assertEqual(source_archive_check(os.path.join(work, "source")), [])
+            release_folder(os.path.join(work, "copied"))
+            self.assertEqual(sorted(os.listdir(os.path.join(work, "copied", "copy"))),
+                             ["SHA256SUMS", "a.zip", "intro-1.1.0.buildinfo"])
+            self.assertEqual(release_of_a_commit(os.path.join(work, "release")), [])
+            # Whatever the user's git does to line ends, the archive is made
+            # of the bytes the commit holds.
+            config = os.path.join(work, "gitconfig")
+            with open(config, "w", encoding="utf-8") as out:
+                out.write("[core]\n\tautocrlf = true\n")
+            repo, commit = commit_of_one_file(os.path.join(work, "crlf"))
+            published = os.path.join(work, "crlf", "intro-1.1.0.tar.gz")
+            verify.commit_archive(repo, commit, EPOCH, published)
+            with unittest.mock.patch.dict(os.environ, GIT_CONFIG_GLOBAL=config):
+                self.assertEqual(verify.source_problems(published, repo, commit, EPOCH), [])
+            # What a build writes into an unpacked source is not source.
+            tree = os.path.join(work, "unpacked")
+            for name in ("CMakeLists.txt", "packaging/__pycache__/deb.cpython-311.pyc", "build/default/x",
+                         source.EPOCH_FILE, ".gitignore", "CMakeUserPresets.json"):
+                os.makedirs(os.path.dirname(os.path.join(tree, name)), exist_ok=True)
+                with open(os.path.join(tree, name), "w", encoding="utf-8") as out:
+                    out.write("/build/\n/CMakeUserPresets.json\n__pycache__/\n" if name == ".gitignore" else "")
+            self.assertEqual(source.files(tree, False), [".gitignore", "CMakeLists.txt"])
 
     def test_what_could_not_be_checked_is_no_finding(self):
         with tempfile.TemporaryDirectory() as work:
             # The commit's archive, compressed as another zlib might.
             with self.assertRaisesRegex(verify.CannotCheck, "compressed otherwise"):
                 source_archive_check(os.path.join(work, "source"), lambda tar: gzip.compress(tar, compresslevel=1))
-            with self.assertRaises(SystemExit) as stopped:
-                reproduce.Builder(work).run(["false"], work, os.environ)
-            self.assertEqual(stopped.exception.code, reproduce.CANNOT)
+            with self.assertRaises(reproduce.Stop) as stopped:
+                reproduce.Builder(work, False).run(["false"], work, os.environ)
+            self.assertEqual(stopped.exception.status, reproduce.CANNOT)
 
 
 if __name__ == "__main__":
