@@ -2,30 +2,13 @@
 # SPDX-License-Identifier: MIT
 """The release's build information, NAME-VERSION.buildinfo, in the spirit of
 Debian's .buildinfo files: what anyone needs to make the same release files
-again, byte for byte, with packaging/reproduce.py. Its fields, in Debian's
-control-file syntax:
-
-  Format                 1.0
-  Source, Version        the project and its version
-  Commit                 the commit the release was made from
-  Source-Date-Epoch      the release time, as SOURCE_DATE_EPOCH
-  Maintainer             who the Debian packages name (INTRO_MAINTAINER)
-  Build-Architecture     Debian's name for the machine that made it
-  Installed-Build-Depends
-                         the exact Debian package version of every tool,
-                         library and document whose output lands in a
-                         release file, found from what ran: each tree's
-                         compiler, linker, strip, resource compiler, cmake
-                         and python (the manifest's tools) and the CMake
-                         modules its configure read; the packages the links
-                         took code and copyright files from (the notices'
-                         machine form); the licences the notices quote; the
-                         Python modules and libraries packaging ran, and
-                         what debhelper's steps ran (code_ran())
-  Checksums-Sha256       SHA-256 and size of every other release file
-
-write() writes it; buildinfo_rules.py gives the rule of each field, and
-reads one.
+again, byte for byte, with packaging/reproduce.py, in Debian's control-file
+syntax (RELEASING.md says what each field holds): Format, Source, Version,
+Commit, Source-Date-Epoch, Maintainer, Build-Architecture,
+Installed-Build-Depends (the exact version of every Debian package whose
+code writes a byte of the release, found from what ran, code_ran()) and
+Checksums-Sha256. buildinfo_rules.py gives the rule of each field, and reads
+one.
 """
 
 import os
@@ -92,20 +75,17 @@ def cmake_modules(tree):
 def packages(trees, ran=()):
     """{package: version} of every package whose code wrote a release
     file's bytes, sorted by name; ran, what made the Debian packages."""
-    found = {}
-    for path, package in sorted(dpkg.owners(code_ran(trees, ran)).items()):
+    found = set()
+    for path, package in dpkg.owners(code_ran(trees, ran)).items():
         if package is None:
             fail(f"no Debian package installed {path}, which the release is made with")
-        found[package] = None
+        found.add(package)
     for tree in trees:
-        for package in sbom.binary_packages(sbom.load(tree.sbom)):
-            found[package] = None
-    for package in found:
-        info = dpkg.package_info(package)
-        if info is None:
-            fail(f"dpkg-query knows nothing of {package}")
-        found[package] = info["version"]
-    return dict(sorted(found.items()))
+        found |= set(sbom.binary_packages(sbom.load(tree.sbom)))
+    versions = dpkg.versions(found)
+    for package in sorted(found - set(versions)):
+        fail(f"dpkg-query knows nothing of {package}")
+    return {package: versions[package] for package in sorted(found)}
 
 
 def write(path, trees, commit, epoch, ran):
@@ -113,16 +93,9 @@ def write(path, trees, commit, epoch, ran):
     are all there but SHA256SUMS; ran is what made the Debian packages."""
     native = trees[0]
     output = os.path.dirname(path)
-    lines = [
-        "Format: 1.0",
-        f"Source: {native.name}",
-        f"Version: {native.version}",
-        f"Commit: {commit}",
-        f"Source-Date-Epoch: {epoch}",
-        f"Maintainer: {native.maintainer}",
-        f"Build-Architecture: {dpkg.native_architecture()}",
-        "Installed-Build-Depends:",
-    ]
+    lines = ["Format: 1.0", f"Source: {native.name}", f"Version: {native.version}", f"Commit: {commit}",
+             f"Source-Date-Epoch: {epoch}", f"Maintainer: {native.maintainer}",
+             f"Build-Architecture: {dpkg.native_architecture()}", "Installed-Build-Depends:"]
     depends = [f" {package} (= {version})" for package, version in packages(trees, ran).items()]
     lines += [line + "," for line in depends[:-1]] + depends[-1:]
     lines.append("Checksums-Sha256:")

@@ -1,26 +1,17 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-"""The Debian package of one Linux build tree, whole: make() puts the
-tree's Debian layout, which its build installed (cmake/Layouts.cmake: the
-executable, the manual page, the READMEs and the notices under usr/), in a
-package build folder and has debhelper's binary-package steps (STEPS) make
+"""The Debian package of one Linux build tree: make() puts the tree's
+Debian layout, which its build installed (cmake/Layouts.cmake), in a
+package build folder and has debhelper's binary-package steps make
 NAME_VERSION_ARCH.deb of it, as Debian's own packages are made. They build
-and strip nothing: the executable packed is the one the tests ran.
+and strip nothing: the executable packed is the one installed.
 
 The package is declared in packaging/debian/: the control file, with the
-maintainer and Built-Using (from the executable's bill of materials) as
-substitution variables; the maintainer scripts preinst and postrm, whose
-#DEBHELPER# is where debhelper's own go; and the lintian overrides. Made
-here are the machine-readable copyright file (copyright.in, with LICENSE's
-text) and the changelog, in Debian's format, from every released entry of
-CHANGELOG.md, from which the package takes its version. The debhelper steps
-install those, compress the manual page, the changelog and every document
-over 4 kB (but the bill of materials, which a scanner of the installed
-system reads as it is), give every file the mode Debian Policy asks for,
-and write the md5sums and the control file with its Installed-Size.
-
-The package depends only on the staged files' names and contents: every
-file is owned by root, and dated by the release time.
+maintainer and Built-Using as substitution variables, the maintainer
+scripts, and the lintian overrides. Made here are the machine-readable
+copyright file (copyright.in, with LICENSE's text) and the changelog, in
+Debian's format, from every released entry of CHANGELOG.md. Every file is
+owned by root, and dated by the release time.
 """
 
 import datetime
@@ -38,19 +29,11 @@ from tree import fail, run
 
 DEBIAN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "debian")
 # debhelper's steps after the install, in the order dh runs them, but for
-# those that would build, strip or look for shared libraries. dh_gencontrol
-# is given the substitution variables, and dh_builddeb, which runs dpkg-deb,
-# is run last, once every file is dated.
-STEPS = [
-    ["dh_installdocs"],
-    ["dh_installchangelogs"],
-    ["dh_installman"],
-    ["dh_lintian"],
-    ["dh_compress", f"-X{sbom.file_name('')}"],
-    ["dh_fixperms"],
-    ["dh_installdeb"],
-    ["dh_md5sums"],
-]
+# those that would build, strip or look for shared libraries; dh_gencontrol
+# and dh_builddeb follow, once every file is dated. dh_compress leaves the
+# bill of materials as it is, for a scanner of the installed system.
+STEPS = [["dh_installdocs"], ["dh_installchangelogs"], ["dh_installman"], ["dh_lintian"],
+         ["dh_compress", f"-X{sbom.file_name('')}"], ["dh_fixperms"], ["dh_installdeb"], ["dh_md5sums"]]
 TOOLS = {"dh_builddeb": "debhelper", "dpkg-gencontrol": "dpkg-dev", "dpkg-deb": "dpkg", "gzip": "gzip"}
 # What the steps run that writes the package's bytes beyond Perl, which
 # ModulesRan.pm cannot see: dh_compress's gzip, dh_md5sums's md5sum and
@@ -58,30 +41,20 @@ TOOLS = {"dh_builddeb": "debhelper", "dpkg-gencontrol": "dpkg-dev", "dpkg-deb": 
 PROGRAMS = ("gzip", "md5sum", "tar", "dpkg-deb")
 
 
-def substitute(template, values):
-    """template's text with each @NAME@ replaced by values[NAME]."""
-    with open(os.path.join(DEBIAN, template), encoding="utf-8") as text:
-        content = text.read()
-
-    def value(match):
-        if match.group(1) not in values:
-            fail(f"packaging/debian/{template}: nothing to put in for @{match.group(1)}@")
-        return values[match.group(1)]
-
-    return re.sub(r"@([A-Z_]+)@", value, content)
-
-
-def licence_text(tree):
-    """LICENSE after its copyright line, as a copyright file's License field
-    holds it: each line indented by one space, a blank line as " ."."""
-    copyright_line = f"{tree.copyright}\n"
+def copyright_file(tree, maintainer):
+    """copyright.in with each @NAME@ filled in; LICENSE after its copyright
+    line is its License field, each line indented by one space, a blank line
+    as " ."."""
     with open(os.path.join(tree.source_dir, "LICENSE"), encoding="utf-8") as text:
         licence = text.read()
-    at = licence.find(copyright_line)
+    at = licence.find(f"{tree.copyright}\n")
     if at == -1:
-        fail(f"LICENSE does not hold the line \"{copyright_line.strip()}\"")
-    body = licence[at + len(copyright_line) :].strip().replace("\n\n", "\n.\n")
-    return " " + body.replace("\n", "\n ")
+        fail(f"LICENSE does not hold the line \"{tree.copyright}\"")
+    body = licence[at + len(tree.copyright) + 1 :].strip().replace("\n\n", "\n.\n")
+    values = {"NAME": tree.name, "MAINTAINER": maintainer, "AUTHORS": tree.authors,
+              "COPYRIGHT_YEARS": tree.copyright_years, "LICENSE": " " + body.replace("\n", "\n ")}
+    with open(os.path.join(DEBIAN, "copyright.in"), encoding="utf-8") as text:
+        return re.sub(r"@([A-Z_]+)@", lambda match: values[match.group(1)], text.read())
 
 
 def debian_changelog(tree, release_time, maintainer):
@@ -138,19 +111,12 @@ def make(tree, output_dir, mtime, maintainer, bill):
     if maintainer == tree.maintainer_placeholder:
         print(f"release.py: warning: the Debian package names the placeholder maintainer \"{maintainer}\": "
               "before publishing it, configure with -DINTRO_MAINTAINER=\"Your Name <you@your.domain>\"")
-    values = {
-        "NAME": tree.name,
-        "MAINTAINER": maintainer,
-        "AUTHORS": tree.authors,
-        "COPYRIGHT_YEARS": tree.copyright_years,
-        "LICENSE": licence_text(tree),
-    }
 
     with tempfile.TemporaryDirectory() as work:
         debian = os.path.join(work, "debian")
         shutil.copytree(DEBIAN, debian, ignore=shutil.ignore_patterns("*.in"))
         with open(os.path.join(debian, "copyright"), "w", encoding="utf-8") as out:
-            out.write(substitute("copyright.in", values))
+            out.write(copyright_file(tree, maintainer))
         with open(os.path.join(debian, "changelog"), "w", encoding="utf-8") as out:
             out.write(debian_changelog(tree, mtime, maintainer))
         root = os.path.join(debian, tree.name)

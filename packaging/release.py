@@ -2,42 +2,24 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 """Makes intro's packages from build trees, each described by its
-intro-manifest.json (cmake/Manifest.cmake), by packing the layouts that
-each tree's build installed (cmake/Layouts.cmake); it builds nothing and
-refuses an executable that is not the one installed. The targets `deb`,
-`pack` and `release` run it; nothing else packages.
+intro-manifest.json, by packing the layouts its build installed
+(cmake/Layouts.cmake) as they are; it builds nothing, and refuses an
+executable that is not the one installed. The targets `deb`, `pack` and
+`release` run it; nothing else packages.
 
   release.py deb MANIFEST --output DIR
-      the Linux tree's Debian package, NAME_VERSION_ARCH.deb
+      the Linux tree's Debian package
   release.py pack MANIFEST --output DIR
-      every release file but SHA256SUMS, from the native Linux tree MANIFEST
-      describes and the cross-built trees it names, as the strict release
-      preset built them, for the release's tests to check:
-        NAME-VERSION-PLATFORM.tar.gz  for each Linux tree: the executable,
-                                      the man page, the documents and the
-                                      bill of materials
-        NAME-VERSION-PLATFORM.zip     for each Windows tree, and the WASI
-                                      one: the same but the man page, with
-                                      CR LF line ends for Windows
-        NAME-VERSION.html             the web page of the WASI module
-        NAME_VERSION_ARCH.deb         for each tree with a Debian
-                                      architecture: its Debian package
-        NAME-VERSION-PLATFORM.cdx.json,
-        NAME_VERSION_ARCH.cdx.json    beside each archive and package, the
-                                      bill of materials of its executable,
-                                      which both also hold (sbom.py)
-        NAME-VERSION.tar.gz           the source
-        NAME-VERSION.buildinfo        what packaging/reproduce.py needs to
-                                      make the same files again
+      every release file but SHA256SUMS (RELEASING.md lists them), from the
+      native Linux tree and the cross-built trees it names, for the
+      release's tests to check
   release.py release MANIFEST --output DIR
       SHA256SUMS of the files packed, once the tests have passed on them,
-      which must still be those the build information lists: only then are
-      they a release
+      which must still be those the build information lists
 
-Every file depends only on the source: each time stamp in them is
-SOURCE_DATE_EPOCH where it is set, else the time of the commit built, else,
-in a source tree that is not a git work tree, the time the source archive it
-came from recorded in .source-date-epoch (and its commit in .source-commit).
+Every time stamp in the files is SOURCE_DATE_EPOCH where it is set, else
+the time of the commit built, else the time an unpacked source archive
+records in .source-date-epoch.
 """
 
 import argparse

@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 """The software bill of materials of an executable, in CycloneDX 1.5 JSON:
@@ -13,11 +12,9 @@ URL (pkg:deb/debian/glibc@2.36-9%2Bdeb12u15?arch=source&distro=debian-12),
 its licence as an SPDX expression, the source package a toolchain package
 rebuilt (pedigree.ancestors), the binary packages that installed what the
 link took (nested components), and the property intro:linkage = static.
-
 The build tree holds the document of the executable as linked; the release
-(release.py) writes, beside each release file and inside it, the document
-of the executable it packs, dated by the release time and with a serial
-number derived from its content, so that it is reproducible too.
+writes, beside each release file and inside it, the document of the
+executable it packs (for_release()), reproducible too.
 """
 
 import datetime
@@ -28,11 +25,9 @@ import uuid
 
 from checksums import sha256
 
-SPEC_VERSION = "1.5"
 # The namespace of the serial numbers: each is this namespace's UUID of the
 # SHA-256 of the document it numbers.
 SERIAL_NAMESPACE = uuid.uuid5(uuid.NAMESPACE_URL, "https://cyclonedx.org/intro")
-LINKAGE = "intro:linkage"
 DPKG_NAME = "intro:dpkg-package"
 
 
@@ -43,27 +38,15 @@ def file_name(program):
 
 def distro():
     """The distro qualifier of this machine's package URLs: debian-12."""
-    fields = {}
-    try:
-        with open("/etc/os-release", encoding="utf-8") as text:
-            for line in text:
-                name, _, value = line.strip().partition("=")
-                fields[name] = value.strip('"')
-    except FileNotFoundError:
-        return None
-    if "ID" not in fields or "VERSION_ID" not in fields:
-        return None
-    return f"{fields['ID']}-{fields['VERSION_ID']}"
+    with open("/etc/os-release", encoding="utf-8") as text:
+        fields = dict(line.strip().partition("=")[::2] for line in text if "=" in line)
+    return f"{fields['ID'].strip(chr(34))}-{fields['VERSION_ID'].strip(chr(34))}"
 
 
 def purl(name, version, arch, distribution):
-    """A Debian package's URL (purl): pkg:deb/debian/NAME@VERSION?QUALIFIERS."""
-    qualifiers = {"arch": arch}
-    if distribution:
-        qualifiers["distro"] = distribution
-    encoded = "&".join(f"{key}={urllib.parse.quote(value, safe='')}" for key, value in sorted(qualifiers.items()))
-    return (f"pkg:deb/debian/{urllib.parse.quote(name, safe='')}@{urllib.parse.quote(version, safe='')}"
-            f"?{encoded}")
+    """A Debian package's URL: pkg:deb/debian/NAME@VERSION?arch=ARCH&distro=DISTRIBUTION."""
+    quote = lambda text: urllib.parse.quote(text, safe="")  # noqa: E731
+    return f"pkg:deb/debian/{quote(name)}@{quote(version)}?arch={quote(arch)}&distro={quote(distribution)}"
 
 
 def source_component(source, distribution, program):
@@ -73,53 +56,39 @@ def source_component(source, distribution, program):
     description = f"{component.name}, linked statically into {program}."
     if component.more:
         description += " " + component.more
-    entry = {
-        "type": "library",
-        "bom-ref": ref,
-        "name": source["source"],
-        "version": source["version"],
-        "description": description,
-        "licenses": [{"expression": component.spdx}],
-        "purl": ref,
-    }
+    entry = {"type": "library", "bom-ref": ref, "name": source["source"], "version": source["version"],
+             "description": description, "licenses": [{"expression": component.spdx}], "purl": ref}
     if source["upstream"]:
         name, version = source["upstream"]
-        ancestor = purl(name, version, "source", distribution)
         entry["pedigree"] = {"ancestors": [{"type": "library", "bom-ref": f"{ref}#ancestor", "name": name,
-                                            "version": version, "purl": ancestor}]}
+                                            "version": version,
+                                            "purl": purl(name, version, "source", distribution)}]}
     entry["components"] = []
     for package in source["packages"]:
         url = purl(package["package"], package["version"], package["architecture"], distribution)
         entry["components"].append({"type": "library", "bom-ref": url, "name": package["package"],
                                     "version": package["version"], "purl": url,
                                     "properties": [{"name": DPKG_NAME, "value": package["name"]}]})
-    entry["properties"] = [{"name": LINKAGE, "value": "static"}]
+    entry["properties"] = [{"name": "intro:linkage", "value": "static"}]
     return entry
 
 
 def document(program, covered, executable):
     """The document of executable, as linked, for program (a dict of name,
-    version, description, licence and copyright) and the sources that the
-    notices found in its link."""
+    version, description, licence, copyright and platform) and the sources
+    that the notices found in its link."""
     distribution = distro()
     components = [source_component(source, distribution, program["name"]) for source in covered]
     return {
         "bomFormat": "CycloneDX",
-        "specVersion": SPEC_VERSION,
+        "specVersion": "1.5",
         "version": 1,
-        "metadata": {
-            "component": {
-                "type": "application",
-                "bom-ref": program["name"],
-                "name": program["name"],
-                "version": program["version"],
-                "description": program["description"],
-                "copyright": program["copyright"],
-                "licenses": [{"license": {"id": program["licence"]}}],
-                "hashes": [{"alg": "SHA-256", "content": sha256(executable)}],
-                "properties": [{"name": "intro:platform", "value": program["platform"]}],
-            },
-        },
+        "metadata": {"component": {
+            "type": "application", "bom-ref": program["name"], "name": program["name"],
+            "version": program["version"], "description": program["description"],
+            "copyright": program["copyright"], "licenses": [{"license": {"id": program["licence"]}}],
+            "hashes": [{"alg": "SHA-256", "content": sha256(executable)}],
+            "properties": [{"name": "intro:platform", "value": program["platform"]}]}},
         "components": components,
         "dependencies": [{"ref": program["name"], "dependsOn": [entry["bom-ref"] for entry in components]}]
         + [{"ref": entry["bom-ref"]} for entry in components],
@@ -145,26 +114,20 @@ def for_release(path, executable, epoch=None):
     (its hash in place of the linked one's), dated by epoch where it is
     given, with a serial number made of the rest of its content."""
     doc = load(path)
-    doc.pop("serialNumber", None)
     doc["metadata"]["component"]["hashes"] = [{"alg": "SHA-256", "content": sha256(executable)}]
     if epoch is not None:
         stamp = datetime.datetime.fromtimestamp(epoch, datetime.timezone.utc)
         doc["metadata"] = {"timestamp": stamp.strftime("%Y-%m-%dT%H:%M:%SZ"), **doc["metadata"]}
     serial = uuid.uuid5(SERIAL_NAMESPACE, hashlib.sha256(dumps(doc).encode()).hexdigest())
-    ordered = {"bomFormat": doc.pop("bomFormat"), "specVersion": doc.pop("specVersion"),
-               "serialNumber": f"urn:uuid:{serial}", **doc}
-    return dumps(ordered)
+    return dumps({"bomFormat": doc.pop("bomFormat"), "specVersion": doc.pop("specVersion"),
+                  "serialNumber": f"urn:uuid:{serial}", **doc})
 
 
 def source_packages(doc):
     """{(name, version)} of every source package the document names, and
     every one a toolchain package rebuilt."""
-    pairs = set()
-    for entry in doc["components"]:
-        pairs.add((entry["name"], entry["version"]))
-        for ancestor in entry.get("pedigree", {}).get("ancestors", []):
-            pairs.add((ancestor["name"], ancestor["version"]))
-    return pairs
+    return {(named["name"], named["version"]) for entry in doc["components"]
+            for named in [entry] + entry.get("pedigree", {}).get("ancestors", [])}
 
 
 def built_using(doc):
@@ -175,9 +138,5 @@ def built_using(doc):
 def binary_packages(doc):
     """{package as dpkg names it: version} of every binary package the
     document names."""
-    found = {}
-    for entry in doc["components"]:
-        for package in entry.get("components", []):
-            name = next(item["value"] for item in package["properties"] if item["name"] == DPKG_NAME)
-            found[name] = package["version"]
-    return found
+    return {next(item["value"] for item in package["properties"] if item["name"] == DPKG_NAME): package["version"]
+            for entry in doc["components"] for package in entry.get("components", [])}

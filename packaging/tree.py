@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 """One build tree as packaging sees it: what its intro-manifest.json says
-(cmake/Manifest.cmake lists the fields), and the layouts its build installed
+(cmake/Manifest.cmake writes it), and the layouts its build installed
 (cmake/Layouts.cmake), which packaging packs as they are."""
 
 import json
@@ -27,11 +27,9 @@ class Tree:
     def __init__(self, manifest):
         try:
             with open(manifest, encoding="utf-8") as text:
-                fields = json.load(text)
+                self.__dict__.update(json.load(text))
         except FileNotFoundError:
             fail(f"{manifest} is missing: configure and build the tree first")
-        self.manifest = manifest
-        self.__dict__.update(fields)
 
     def installed(self, layout):
         """The executable the build installed in the layout "archive" or
@@ -41,16 +39,15 @@ class Tree:
         return os.path.join(self.deb_layout, self.plan["executable"]["deb"])
 
     def check_layouts(self):
-        """Stops unless the layouts are installed and each executable in them
-        is the one the build installed and the tests ran."""
+        """Stops unless each executable and page in the layouts is the one the
+        build installed, as their SHA256SUMS records it."""
         record = os.path.join(self.layouts, "SHA256SUMS")
         if not os.path.exists(record):
-            fail(f"{self.platform}: nothing is installed in {self.layouts}: build and test the tree first")
+            fail(f"{self.platform}: nothing is installed in {self.layouts}: build the tree first")
         for name, recorded in checksums.read_sums(record, name=r"[^\n]+").items():
             path = os.path.join(self.layouts, name)
             if not os.path.exists(path) or checksums.sha256(path) != recorded:
-                fail(f"{path} is not the executable the build installed and the tests ran: build and test "
-                     "the tree again")
+                fail(f"{path} is not the file the build installed: build the tree again")
 
     def require_notices(self, what):
         if self.notices_missing:

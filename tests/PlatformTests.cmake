@@ -206,8 +206,8 @@ function(intro_add_platform_tests platform)
   endif()
 
   if(INTRO_NOTICES)
-    add_test(NAME ${platform}.notices COMMAND ${Python3_EXECUTABLE} "${PROJECT_SOURCE_DIR}/packaging/notices.py" check
-                                              "${BUILD_DIR}/intro-manifest.json")
+    add_test(NAME ${platform}.notices COMMAND ${Python3_EXECUTABLE} "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/notices_check.py"
+                                              "${PROJECT_SOURCE_DIR}/packaging" "${BUILD_DIR}/intro-manifest.json")
     set_tests_properties(${platform}.notices PROPERTIES LABELS ${platform})
     intro_add_current_runtime_test(${platform} "${BUILD_DIR}/intro.cdx.json")
   endif()

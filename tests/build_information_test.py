@@ -3,8 +3,8 @@
 # SPDX-License-Identifier: MIT
 """Fails when packaging runs Python code from a Debian package that the
 release's build information does not name. It runs each packaging program
-that writes release bytes as the build and the release run it (notices.py
-on the tree, release.py making its Debian package), records the file of
+that writes release bytes as the build and the release run it (the
+notices' analysis of the link, release.py making its Debian package), records the file of
 every module each one loaded, and asks dpkg which package installed it;
 each must be among those buildinfo.packages() names for the tree, as a
 release would write them.
@@ -40,9 +40,10 @@ runpy.run_path(script, run_name="__main__")
 """
 
 
-def modules_run(name, *args):
+def modules_run(script, *args):
+    name = os.path.basename(script)
     record = os.path.join(work, f"{name}.modules.json")
-    command = [sys.executable, "-c", RECORDER, record, os.path.join(packaging, name), *args]
+    command = [sys.executable, "-c", RECORDER, record, script, *args]
     result = subprocess.run(command, capture_output=True, text=True, check=False)
     if result.returncode != 0:
         sys.exit(f"{name} {' '.join(args)} failed:\n{result.stdout}{result.stderr}")
@@ -53,9 +54,12 @@ def modules_run(name, *args):
 def main():
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    files = set(modules_run("notices.py", "check", manifest))
+    # What the notices' making loads, as their check loads it.
+    files = set(modules_run(os.path.join(os.path.dirname(os.path.abspath(__file__)), "notices_check.py"), packaging,
+                            manifest))
     if shutil.which("dh_builddeb"):
-        files |= set(modules_run("release.py", "deb", manifest, "--output", os.path.join(work, "packages")))
+        files |= set(modules_run(os.path.join(packaging, "release.py"), "deb", manifest, "--output",
+                                 os.path.join(work, "packages")))
     project = os.path.dirname(os.path.abspath(packaging))
     files = {os.path.realpath(path) for path in files if not os.path.realpath(path).startswith(project + "/")}
     named = buildinfo.packages([Tree(manifest)])
