@@ -1,18 +1,14 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 # The platforms intro is built, tested and released for, one entry each (see
-# cmake/Platform.cmake). A native Linux build cross-builds every entry with a
-# toolchain file, runs the command-line cases on it under its runner, and
-# puts it in the release; .ci/run installs the packages the entries name.
-# The arm64 and armhf builds link Debian's current glibc and GCC runtime for
-# their architecture (libc6-dev:ARCH and libstdc++-12-dev:ARCH, through
-# multiarch); riscv64, which Debian 12 does not publish, links the cross
-# toolchain's (see the toolchain files).
-# Another platform is one more entry here and its toolchain file in cmake/:
-# its build, tests, release files and their checks follow from the entry.
+# cmake/Platform.cmake; HACKING.md says what each field means). A native
+# Linux build cross-builds every entry with a toolchain file, runs the
+# command-line cases on it under its runner, and puts it in the release;
+# .ci/run installs the packages the entries name. The arm64 and armhf builds
+# link Debian's current glibc and GCC runtime for their architecture, through
+# multiarch; riscv64, which Debian 12 does not publish, the cross toolchain's.
 
-# The cases that mean nothing under a runner, with the reason, for the
-# entries of the platforms it runs.
+# The cases that mean nothing under a runner, with the reason.
 set(under_wine
     "Cases/FileSizeLimit.*"
     "Unix resource limits do not reach a Windows program under Wine as they would on Windows, and Wine's own files fall under them too"
@@ -25,99 +21,55 @@ set(under_node
     "Cases/RefusedOutput.IsReportedOnceWithStatusOne/ClosedDescriptor"
     "node opens /dev/null on a closed standard descriptor before the module starts, so its writes succeed there")
 
-intro_platform(
-  x86_64-linux
-  DEBIAN_ARCH amd64
-  CURRENT_RUNTIME
-  LINUX_MINIMUM 3.2
-  PACKAGES g++)
+intro_platform(x86_64-linux DEBIAN_ARCH amd64 CURRENT_RUNTIME LINUX_MINIMUM 3.2 PACKAGES g++)
 
 intro_platform(
-  x86_64-windows
-  SYSTEM Windows
-  TOOLCHAIN cmake/mingw-w64-x86_64.cmake
-  RUNNER wine64 wine
-  RUNNER_PATHS /usr/lib/wine
-  RUNNER_PACKAGE wine64
+  x86_64-windows SYSTEM Windows ARCHIVE zip TOOLCHAIN cmake/mingw-w64-x86_64.cmake
+  RUNNER wine64 wine RUNNER_PATHS /usr/lib/wine RUNNER_PACKAGE wine64
   PACKAGES g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 python3-pefile
-  ARCHIVE zip
-  PE_VERSIONS 4.0 5.2
-  WINDOWS_EXPORTS tests/windows/exports/windows-xp-x64.txt
-  LEAVE_OUT ${under_wine})
+  PE_VERSIONS 4.0 5.2 WINDOWS_EXPORTS tests/windows/exports/windows-xp-x64.txt LEAVE_OUT ${under_wine})
 
 intro_platform(
-  aarch64-linux
-  TOOLCHAIN cmake/aarch64-linux-gnu.cmake
-  RUNNER qemu-aarch64
-  RUNNER_PACKAGE qemu-user
+  aarch64-linux TOOLCHAIN cmake/aarch64-linux-gnu.cmake RUNNER qemu-aarch64 RUNNER_PACKAGE qemu-user
   PACKAGES g++-aarch64-linux-gnu libc6-dev:arm64 libstdc++-12-dev:arm64
-  DEBIAN_ARCH arm64
-  CURRENT_RUNTIME
-  LINUX_MINIMUM 3.7
-  LEAVE_OUT ${under_qemu_user})
+  DEBIAN_ARCH arm64 CURRENT_RUNTIME LINUX_MINIMUM 3.7 LEAVE_OUT ${under_qemu_user})
 
 intro_platform(
-  i686-windows
-  SYSTEM Windows
-  TOOLCHAIN cmake/mingw-w64-i686.cmake
-  RUNNER wine
-  RUNNER_PATHS /usr/lib/wine
-  RUNNER_ENV WINEARCH=win32 WINESERVER=/usr/lib/wine/wineserver32
-  RUNNER_PACKAGE wine32:i386
-  PACKAGES g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 python3-pefile
-  ARCHIVE zip
-  PE_VERSIONS 4.0 4.0
-  WINDOWS_EXPORTS tests/windows/exports/windows-xp.txt
-  LEAVE_OUT ${under_wine})
+  i686-windows SYSTEM Windows ARCHIVE zip TOOLCHAIN cmake/mingw-w64-i686.cmake
+  RUNNER wine RUNNER_PATHS /usr/lib/wine RUNNER_ENV WINEARCH=win32 WINESERVER=/usr/lib/wine/wineserver32
+  RUNNER_PACKAGE wine32:i386 PACKAGES g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 python3-pefile
+  PE_VERSIONS 4.0 4.0 WINDOWS_EXPORTS tests/windows/exports/windows-xp.txt LEAVE_OUT ${under_wine})
 
 # Debian's static glibc for armhf is ARMv7 code: qemu-arm runs it as a
 # Cortex-A7 (a Raspberry Pi 2's), the oldest core it is built for, and again
 # with NEON turned off, as Debian's armhf baseline allows (ARMv7 with
 # VFPv3-D16; qemu cannot take the upper 16 VFP registers away).
 intro_platform(
-  armv7-linux
-  TOOLCHAIN cmake/arm-linux-gnueabihf.cmake
-  RUNNER qemu-arm
-  RUNNER_ENV QEMU_CPU=cortex-a7
-  RUNNER_PACKAGE qemu-user
+  armv7-linux TOOLCHAIN cmake/arm-linux-gnueabihf.cmake
+  RUNNER qemu-arm RUNNER_ENV QEMU_CPU=cortex-a7 RUNNER_PACKAGE qemu-user
   PACKAGES g++-arm-linux-gnueabihf libc6-dev:armhf libstdc++-12-dev:armhf
-  DEBIAN_ARCH armhf
-  CURRENT_RUNTIME
-  LINUX_MINIMUM 3.2
-  ALSO_RUN without-neon QEMU_CPU=cortex-a7,neon=off
-  LEAVE_OUT ${under_qemu_user})
+  DEBIAN_ARCH armhf CURRENT_RUNTIME LINUX_MINIMUM 3.2
+  ALSO_RUN without-neon QEMU_CPU=cortex-a7,neon=off LEAVE_OUT ${under_qemu_user})
 
 intro_platform(
-  riscv64-linux
-  TOOLCHAIN cmake/riscv64-linux-gnu.cmake
-  RUNNER qemu-riscv64
-  RUNNER_PACKAGE qemu-user
-  PACKAGES g++-riscv64-linux-gnu
-  DEBIAN_ARCH riscv64
-  LINUX_MINIMUM 4.15
-  LEAVE_OUT ${under_qemu_user})
+  riscv64-linux TOOLCHAIN cmake/riscv64-linux-gnu.cmake RUNNER qemu-riscv64 RUNNER_PACKAGE qemu-user
+  PACKAGES g++-riscv64-linux-gnu DEBIAN_ARCH riscv64 LINUX_MINIMUM 4.15 LEAVE_OUT ${under_qemu_user})
 
 # The browsers the web page is tested in, one for each engine that readers'
-# browsers run on (tests/PlatformTests.cmake): ENGINE:PROGRAM:PACKAGE, the
-# program the test starts and the Debian package that installs it.
+# browsers run on: ENGINE:PROGRAM:PACKAGE, the program the test starts and
+# the Debian package that installs it.
 set(INTRO_PAGE_ENGINES chromium:chromium:chromium firefox:firefox-esr:firefox-esr
                        webkit:WebKitWebDriver:webkit2gtk-driver)
 list(TRANSFORM INTRO_PAGE_ENGINES REPLACE "^.*:" "" OUTPUT_VARIABLE page_packages)
 
 # WebAssembly under WASI (preview 1): the module for any WASI runtime, and
 # the web page the release makes of it. node's WASI runs it here, through
-# the project's runner, with the process's own standard streams; the page
-# opens in Chromium, Firefox and WebKitGTK, and the Nu Html Checker (Java)
-# reads it. WASI has no signals: a reader that has gone is a write error, as
-# on Windows.
+# the project's runner; the page opens in each browser, and the Nu Html
+# Checker (Java) reads it. WASI has no signals: a reader that has gone is a
+# write error, as on Windows.
 intro_platform(
-  wasm32-wasi
-  SYSTEM WASI
-  TOOLCHAIN cmake/wasm32-wasi.cmake
-  RUNNER node nodejs
-  RUNNER_ARGS ${CMAKE_CURRENT_LIST_DIR}/../tests/wasi/run-wasi.mjs
-  RUNNER_PACKAGE nodejs
+  wasm32-wasi SYSTEM WASI ARCHIVE zip TOOLCHAIN cmake/wasm32-wasi.cmake
+  RUNNER node nodejs RUNNER_ARGS ${CMAKE_CURRENT_LIST_DIR}/../tests/wasi/run-wasi.mjs RUNNER_PACKAGE nodejs
   PACKAGES clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
            ${page_packages} xvfb xauth default-jre-headless
-  ARCHIVE zip
   LEAVE_OUT ${under_node})
