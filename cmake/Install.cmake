@@ -1,19 +1,13 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-# Where `cmake --install` puts each file, by component; the release's
-# layouts (cmake/Layouts.cmake) are made of these components:
-#   Runtime              the executable, in bin/, and for WASI the runner
-#                        that runs it under node
-#   Man                  the manual page (not on Windows or WASI)
-#   Docs                 the READMEs and the third-party notices
-#                        (cmake/Notices.cmake), in the doc directory
-#   LicenceAndChangelog  LICENSE and CHANGELOG.md, beside them; a Debian
-#                        package carries its own forms of both instead
-#   Archive              all the documents at the top, beside bin/, as a
-#                        release archive holds them (only when asked for)
-# On Windows the documents are installed at the top and end their lines with
-# CR LF: Notepad before Windows 10 version 1809 shows a file of bare LF line
-# ends as one line.
+# Where `cmake --install` puts each file, by component, of which the release's
+# layouts are made (cmake/Layouts.cmake): Runtime (the executable, and for
+# WASI the runner that runs it under node), Man (not on Windows or WASI),
+# Docs (the READMEs and the notices, in the doc directory), LicenceAndChangelog
+# (beside them; a Debian package carries its own forms of both) and Archive
+# (all the documents at the top, beside bin/, as a release archive holds them,
+# only when asked for). On Windows the documents are installed at the top,
+# in the form Windows editors read (cmake/windows-text.cmake).
 
 # Installed directories get the same mode whatever the umask, so that what is
 # installed, and packaged from it, does not depend on who builds it.
@@ -28,8 +22,7 @@ if(MINGW)
   install(CODE "set(ENV{SOURCE_DATE_EPOCH} 0)" COMPONENT Runtime)
 endif()
 install(TARGETS intro RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
-# A module needs a runtime: beside it, the small runner that node, which
-# has WASI, runs it with, so that the archive runs alone.
+# A module needs a runtime: the archive holds the runner node runs it with.
 if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
   install(FILES tests/wasi/run-wasi.mjs DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
 endif()
@@ -38,8 +31,6 @@ if(WIN32)
 else()
   set(intro_doc_dir ${CMAKE_INSTALL_DOCDIR})
 endif()
-# A manual page for man, where man is: not on Windows, nor in a WASI
-# runtime's module.
 if(NOT WIN32 AND NOT CMAKE_SYSTEM_NAME STREQUAL "WASI")
   install(FILES "${INTRO_MAN_PAGE}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Man)
 endif()

@@ -1,37 +1,10 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-# intro_write_manifest()
-#
-# Describes this build tree, once, for packaging/ and the tests: writes
-# intro-manifest.json in it, which notices.py reads to write the notices and
-# release.py to pack the tree's layouts (and, for a native Linux tree, the
-# whole release, with the cross-built trees it names). Every setting reaches
-# packaging this way. Its fields:
-#   name, version, authors, copyright_years, copyright, description, licence
-#                  the project, as CMakeLists.txt and cmake/Settings.cmake
-#                  give it (licence as SPDX names it)
-#   platform, system, debian_arch, cross_compiled, strict, static
-#                  what the tree builds for (debian_arch is empty where it has
-#                  no .deb), whether INTRO_STRICT is on and the executable is
-#                  static
-#   source_dir, build_dir, maintainer, maintainer_placeholder
-#                  the trees; who the Debian package names, and the name of
-#                  nobody
-#   plan           the platform's release plan (cmake/ReleasePlan.cmake)
-#   layouts, archive_layout, deb_layout, page
-#                  cmake/Layouts.cmake's layouts, the archive's folder and
-#                  the package's root there (or empty), and the web page
-#   map, notices, sbom, link_inputs, relink_command, notices_missing
-#                  cmake/Notices.cmake's files and settings, or what is
-#                  missing to make them
-#   compiler, compiler_flags
-#                  the C++ compiler, and the flags that name its target and
-#                  sysroot, with which a test builds the source alone
-#   tools          the programs whose output lands in the release files, for
-#                  the release's build information
-#   cross          for a native Linux tree, each platform it cross-builds:
-#                  {platform, manifest, missing}; missing says what keeps it
-#                  from being built here, or is empty
+# intro_write_manifest() describes this build tree, once, for packaging/ and
+# the tests: it writes intro-manifest.json in it, from which notices.py writes
+# the notices and release.py packs the tree's layouts (and, for a native
+# Linux tree, the whole release, with the cross-built trees it names). Every
+# setting reaches packaging this way. HACKING.md lists its fields.
 
 # Sets OUT to VALUE as a JSON string, quotes included; nor is a ";" left to
 # split the list the string goes in.
@@ -61,9 +34,9 @@ function(intro_write_manifest)
     set(static ON)
   endif()
   set(fields "")
-  # Each field the value of its variable, as it is: a variable is read once,
-  # never expanded again, so that ${...}, $ENV{...} or a backslash in a
-  # setting reaches packaging as it was given.
+  # Each field the value of its variable, read once and never expanded again,
+  # so that ${...}, $ENV{...} or a backslash in a setting reaches packaging as
+  # it was given.
   foreach(
     pair IN
     ITEMS name=PROJECT_NAME version=PROJECT_VERSION authors=INTRO_AUTHORS copyright_years=INTRO_COPYRIGHT_YEARS

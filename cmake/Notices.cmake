@@ -1,29 +1,16 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-# intro_add_notices(TARGET)
-#
-# Has the linker write a map of TARGET's link (TARGET.map in the build tree)
-# and, from it, right after each link, packaging/notices.py write
-# THIRD-PARTY-NOTICES.txt: what the executable holds of other projects' code,
-# with their licences. Beside it go its bill of materials (TARGET.cdx.json,
-# CycloneDX, packaging/sbom.py), which gives the Debian package's
-# Built-Using and goes into the release beside the notices, and
-# TARGET.link-inputs, the system files the link took. A file of those
-# that changes (a libc6-dev upgrade brings a new libc.a) relinks TARGET on
-# the next build, and so rewrites its notices: a static executable takes a
-# library's fixes only when it is linked again. Installs the notices with the
-# documents (components Docs and Archive).
-#
-# The notices need the linker's map (GNU ld's or LLVM's), dpkg-query, which says what package
-# installed each file of the link, and Python. Where one is missing, nothing
-# is added and INTRO_NOTICES_MISSING says what (under INTRO_STRICT the
-# configure fails); the program builds, tests and installs as before, and
-# only a package or a release cannot be made. Sets:
-#   INTRO_LINK_MAP       the map
-#   INTRO_NOTICES        the notices
-#   INTRO_SBOM           the bill of materials
-#   INTRO_LINK_INPUTS    the system files the link took
-#   INTRO_RELINK_COMMAND how the notices tell a user to relink it
+# intro_add_notices(TARGET) has the linker write a map of TARGET's link and,
+# right after each link, packaging/notices.py write from it the notices, the
+# bill of materials and the list of the system files the link took. One of
+# those that changes (a libc6-dev upgrade brings a new libc.a) relinks
+# TARGET on the next build, and so rewrites its notices: a static executable
+# takes a library's fixes only when it is linked again. The notices need
+# dpkg-query and Python: where one is missing, nothing is added and
+# INTRO_NOTICES_MISSING says what, so that only a package or a release
+# cannot be made. Sets INTRO_LINK_MAP, INTRO_NOTICES, INTRO_SBOM,
+# INTRO_LINK_INPUTS and INTRO_RELINK_COMMAND (how the notices tell a user to
+# relink it).
 
 # The notices and packaging read dpkg's database, so they run where Debian
 # is, on Debian's own Python (/usr/bin/python3) rather than one that comes

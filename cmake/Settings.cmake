@@ -1,22 +1,19 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 # The build's settings, each with its one default, and who the project is.
-#
 # intro_missing(NEEDS MISSING) says that MISSING ("TOOL not found (Debian:
-# PACKAGE)") keeps NEEDS (the tests, a platform's build and tests, ...) from
-# being made. Under INTRO_STRICT the configure stops there, in one line;
-# otherwise NEEDS is left out, and intro_report_left_out() says, in one line
-# at the end of the configure, all that was left out.
+# PACKAGE)") keeps NEEDS from being made: under INTRO_STRICT the configure
+# stops there, otherwise intro_report_left_out() says, in one line at its
+# end, all that was left out.
 
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
 endif()
 
 # What CI and the release make strict, in one setting: compiler warnings are
-# errors, and a tool that the tests, the notices or a cross build need fails
-# the configure instead of being left out. The release preset turns it on;
-# elsewhere the CI variable gives its default, and this is the one place the
-# build reads it.
+# errors, and a tool that is needed fails the configure instead of being left
+# out. The release preset turns it on; elsewhere the CI variable gives its
+# default, and this is the one place the build reads it.
 if("$ENV{CI}")
   set(strict_default ON)
 else()
@@ -32,11 +29,19 @@ option(INTRO_STATIC "Link the C++ runtime, and the C library where possible, sta
 set(INTRO_CROSS_PLATFORMS "all"
     CACHE STRING "The platforms of cmake/platforms.cmake a native Linux build cross-builds, tests and releases: all, none (empty) or a list")
 set(INTRO_SANITIZERS "" CACHE STRING "Sanitizers to build the program and its tests with, such as address;undefined")
-# Where .ci/install-npm-tools put the npm packages of the tests of the web
-# page and the bills of materials (tests/npm-tools/package.json): this
-# source's build/npm-tools, or, for a copy of the source built elsewhere (a
-# reproduction of a release), the folder INTRO_NPM_TOOLS names in the
-# environment of its first configure.
+# The lint preset's: static analysis of every compile, clang-tidy with
+# .clang-tidy and cppcheck, and the tests of tests/lint/.
+option(INTRO_LINT "Run clang-tidy and cppcheck on every compile, and the lint tests" OFF)
+if(INTRO_LINT)
+  set(CMAKE_CXX_CLANG_TIDY clang-tidy)
+  set(CMAKE_CXX_CPPCHECK cppcheck --enable=warning,style,performance,portability --inconclusive --library=googletest
+                         "--suppressions-list=${PROJECT_SOURCE_DIR}/tests/lint/cppcheck-suppressions.txt"
+                         --error-exitcode=1 --quiet)
+endif()
+# Where .ci/install-npm-tools put the tests' npm packages: this source's
+# build/npm-tools, or, for a copy of the source built elsewhere (a
+# reproduction), the folder INTRO_NPM_TOOLS names in the environment of its
+# first configure.
 if(DEFINED ENV{INTRO_NPM_TOOLS})
   set(npm_tools_default "$ENV{INTRO_NPM_TOOLS}")
 else()

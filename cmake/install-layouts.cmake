@@ -1,18 +1,13 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 # Installs the build tree BUILD_DIR in the release's layouts under LAYOUTS,
-# afresh, as cmake/Layouts.cmake describes them, and records the SHA-256 of
-# each executable installed in LAYOUTS/SHA256SUMS: EXECUTABLE in the archive's
-# layout, below LAYOUTS/archive, and, where the platform has a Debian package,
-# DEB_EXECUTABLE in the package's, below LAYOUTS/deb, as the release plan
-# gives them.
+# afresh, as cmake/Layouts.cmake describes them: EXECUTABLE below
+# LAYOUTS/archive and, where the platform has a Debian package,
+# DEB_EXECUTABLE below LAYOUTS/deb, as the release plan places them, and,
+# where PAGE is given, the web page of the module that page.py, run by
+# PYTHON, writes. Records the SHA-256 of each in LAYOUTS/SHA256SUMS.
 #
-# Where PAGE is given, SOURCE_DIR/packaging/page.py, run by PYTHON, writes
-# there the web page of the module installed, and its SHA-256 is recorded
-# too.
-#
-# Usage: cmake -DBUILD_DIR=DIR -DLAYOUTS=DIR -DARCHIVE_TOP=NAME
-#              -DEXECUTABLE=NAME/bin/intro [-DDEB_EXECUTABLE=usr/bin/intro]
+# Usage: cmake -DBUILD_DIR=DIR -DLAYOUTS=DIR -DARCHIVE_TOP=NAME -DEXECUTABLE=PATH [-DDEB_EXECUTABLE=PATH]
 #              [-DPAGE=FILE -DPYTHON=PROGRAM -DSOURCE_DIR=DIR] -P install-layouts.cmake
 cmake_minimum_required(VERSION 3.25)
 
