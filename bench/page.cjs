@@ -2,19 +2,21 @@
 // SPDX-FileCopyrightText: 2026 The intro authors
 // SPDX-License-Identifier: MIT
 // What the web page costs a reader: its size, plain and gzipped, and the
-// time from the start of navigation until the frame after its five lines
-// are in the document, in headless Chromium, beside the same five lines as
-// a plain page of text, which is the floor of any page. Both are measured
-// the same way, from outside the page: a probe that the driver puts into
-// every new document before anything of it runs looks at every frame from
-// the first on and notes the time of the first in which the lines are
-// there. Both are opened LOADS times, alternately, from files, in one run,
-// at full speed and with the CPU slowed 4 times, as on a cheap phone; the
-// medians and their ratios are printed. Judges nothing.
+// time from the start of navigation until the frame after its lines are in
+// the document, in headless Chromium, beside the page's static twin: the
+// same document, made here from the page, with the lines and exit status 0
+// written in, as the program leaves them, and no script, module or
+// Content-Security-Policy, the floor of the page. Both are measured the same
+// way, from outside the page: a probe that the driver puts into every new
+// document before anything of it runs looks at every frame, and notes the
+// time inside the callback of the first that finds the lines there (not the
+// frame's begin time, which a blocked main thread would not delay). Both are
+// opened LOADS times, alternately, from files, in one run, at full speed and
+// with the CPU slowed 4 times, as on a cheap phone; the medians and their
+// ratios are printed. Judges nothing.
 //
 // Usage: node bench/page.cjs PAGE [LOADS]   (default 20; needs
-//        .ci/install-npm-tools, or INTRO_NPM_TOOLS, and Debian's
-//        chromium)
+//        .ci/install-npm-tools, or INTRO_NPM_TOOLS, and Debian's chromium)
 "use strict";
 const fs = require("node:fs");
 const os = require("node:os");
@@ -38,9 +40,27 @@ if (!pagePath || !(loads >= 1)) {
 }
 
 const fixture = fs.readFileSync(path.join(root, "tests", "fixtures", "introduction-lf.txt"), "utf8");
-const plainPath = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "intro-bench-")), "plain.html");
-fs.writeFileSync(plainPath, `<!DOCTYPE html><html lang="en"><head><meta charset="utf-8"><title>intro</title></head>` +
-  `<body><pre id="output">${fixture}</pre><output id="status">0</output></body></html>\n`);
+const page = fs.readFileSync(pagePath, "utf8");
+
+// The static twin: the page without its scripts and its policy, showing what
+// the program shows, each line in its language.
+function twin() {
+  const escape = (text) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;");
+  const languages = page.match(/data-line-languages="([^"]*)"/)[1].split(" ");
+  const lines = fixture.split("\n").slice(0, -1)
+    .map((line, number) => `<span lang="${languages[number]}">${escape(line)}</span>\n`).join("");
+  const made = page.replace(/<script\b[^>]*>[\s\S]*?<\/script>\n?/g, "")
+    .replace(/<meta http-equiv="Content-Security-Policy"[^>]*>\n?/, "")
+    .replace(/(<pre id="output"[^>]*>)<\/pre>/, `$1${lines}</pre>`)
+    .replace(/(<section id="result"[^>]*?) hidden>/, "$1>")
+    .replace(/(<output id="status">)<\/output>/, "$10</output>");
+  if (made.includes("<script") || !made.includes(lines) || /id="result"[^>]* hidden/.test(made)) {
+    throw new Error("bench/page.cjs: the page's twin cannot be made: the page is not as this expects");
+  }
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "intro-bench-")), "twin.html");
+  fs.writeFileSync(file, made);
+  return file;
+}
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -49,12 +69,12 @@ const median = (values) => {
 };
 
 // The probe: from the document's first frame, each frame until the lines
-// are in it, then the time of that frame, counted from the start of
-// navigation.
+// are in it, then the time, counted from the start of navigation, at which
+// that frame's callback ran.
 function probe(text) {
-  const look = (time) => {
+  const look = () => {
     if (document.getElementById("output")?.textContent === text) {
-      window.introShown = time;
+      window.introShown = performance.now();
     } else {
       requestAnimationFrame(look);
     }
@@ -73,17 +93,18 @@ async function shown(browser, file, slowdown) {
 }
 
 async function main() {
+  const twinPath = twin();
   const { browser, close } = await launch(driver, "/usr/bin/chromium");
   const runs = [];
   try {
-    await shown(browser, pagePath, 1);  // once unmeasured, as a warm-up of the browser
+    await shown(browser, pagePath, 1); // once unmeasured, as a warm-up of the browser
     for (const slowdown of [1, 4]) {
-      const times = { page: [], plain: [] };
+      const times = { page: [], twin: [] };
       for (let i = 0; i < loads; i++) {
         times.page.push(await shown(browser, pagePath, slowdown));
-        times.plain.push(await shown(browser, plainPath, slowdown));
+        times.twin.push(await shown(browser, twinPath, slowdown));
       }
-      runs.push({ slowdown, page: median(times.page), plain: median(times.plain) });
+      runs.push({ slowdown, page: median(times.page), twin: median(times.twin) });
     }
   } finally {
     await close();
@@ -91,10 +112,10 @@ async function main() {
   const bytes = fs.readFileSync(pagePath);
   console.log(`page: ${bytes.length} bytes, ${zlib.gzipSync(bytes, { level: 9 }).length} gzipped`);
   console.log(`median time until the frame after the lines are in the document, over ${loads} loads each:`);
-  for (const { slowdown, page, plain } of runs) {
+  for (const { slowdown, page: ms, twin: floor } of runs) {
     const cpu = slowdown === 1 ? "full speed" : `CPU slowed ${slowdown}x`;
-    console.log(`  ${cpu}: the page ${page.toFixed(1)} ms, plain text ${plain.toFixed(1)} ms, ratio ` +
-      `${(page / plain).toFixed(2)}`);
+    console.log(`  ${cpu}: the page ${ms.toFixed(1)} ms, its static twin ${floor.toFixed(1)} ms, ratio ` +
+      `${(ms / floor).toFixed(2)}`);
   }
 }
 

@@ -70,6 +70,6 @@ list(TRANSFORM INTRO_PAGE_ENGINES REPLACE "^.*:" "" OUTPUT_VARIABLE page_package
 intro_platform(
   wasm32-wasi SYSTEM WASI ARCHIVE zip TOOLCHAIN cmake/wasm32-wasi.cmake
   RUNNER node nodejs RUNNER_ARGS ${CMAKE_CURRENT_LIST_DIR}/../tests/wasi/run-wasi.mjs RUNNER_PACKAGE nodejs
-  PACKAGES clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
+  PACKAGES clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 binaryen
            ${page_packages} xvfb xauth default-jre-headless
   LEAVE_OUT ${under_node})

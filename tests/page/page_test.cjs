@@ -4,16 +4,18 @@
 // engines readers' browsers run on (chromium.cjs, firefox.cjs and
 // webkit.cjs give each the same view): opened from a file and from a web
 // host, it shows exactly the fixture's text, each line in the language the
-// page's source gives it, and exit status 0, with no error, no request
-// beyond the page itself and nothing on the console; printed, it prints the
-// lines. Where it cannot run (JavaScript or WebAssembly turned off) it says
-// why, on screen and in print, with no empty box. At a phone's sizes
-// (360x740, 412x915) every line is on the first screen, a line that wraps
-// goes on indented, and nothing runs off the side; at 200% zoom on the
-// smaller, the first line starts on the first screen. Where the engine can
-// say (Chromium), nothing moves as it loads and axe-core finds no
-// violation. It keeps screenshots at a phone's size and a desktop's, light
-// and dark where the engine can, in OUTPUT_DIR, for a person to look at.
+// page's source gives it, and exit status 0 with what it means, with no
+// error, no request beyond the page itself and nothing on the console; the
+// box copies as the lines; printed, it prints them. Where it cannot run
+// (JavaScript or WebAssembly turned off) it says why and what to do, on
+// screen and in print, with no empty box. At a phone's sizes, a tablet's
+// and a desktop's nothing scrolls, down or sideways, and a line that wraps
+// goes on indented; at 200% zoom on a phone the first line starts on the
+// first screen and no word splits over two rows; its notices, opened, wrap
+// at words, and the bill of materials stays folded. Where the engine can say
+// (Chromium), nothing moves as it loads and axe-core finds no violation. It
+// keeps screenshots at a phone's size and a desktop's, light and dark where
+// the engine can, in OUTPUT_DIR, for a person to look at.
 //
 // Usage: node page_test.cjs ENGINE DRIVER_DIR BROWSER PAGE FIXTURE OUTPUT_DIR
 //   ENGINE   chromium, firefox or webkit
@@ -45,7 +47,16 @@ function seen() {
     reason: visible(document.getElementById("reason")) ? document.getElementById("reason").textContent : "",
     box: visible(result),
     errors: visible(document.getElementById("errors")) ? document.querySelector("#errors pre").textContent : "",
+    meaning: document.getElementById("status-line").textContent.replace(/\s+/g, " "),
     text: document.body.innerText,
+    // What a reader who selects the box and copies it gets.
+    copied: (() => {
+      const range = document.createRange();
+      range.selectNodeContents(document.getElementById("output"));
+      getSelection().removeAllRanges();
+      getSelection().addRange(range);
+      return getSelection().toString();
+    })(),
   };
 }
 
@@ -63,7 +74,24 @@ function rows() {
     }
     return found;
   });
-  return { lines, height: innerHeight, width: innerWidth, scrollWidth: document.documentElement.scrollWidth };
+  // The words that break inside themselves, over two rows, and the "·"
+  // between two languages that a row ends with.
+  const split = [];
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    const lines = Boolean(node.parentElement.closest("#output"));
+    if (node.parentElement.closest("footer, #errors, [hidden]")) continue;
+    for (const word of node.data.matchAll(lines ? /\S+/g : /·/g)) {
+      const range = document.createRange();
+      range.setStart(node, word.index);
+      range.setEnd(node, word.index + word[0].length + (word[0] === "·" && node.data[word.index + 2] ? 2 : 0));
+      const tops = new Set([...range.getClientRects()].filter((rect) => rect.width > 0).map((rect) => Math.round(rect.top)));
+      if (tops.size > 1) split.push(word[0]);
+    }
+  }
+  const root = document.documentElement;
+  return { lines, height: innerHeight, width: innerWidth, scrollWidth: root.scrollWidth, scrollHeight: root.scrollHeight,
+    split };
 }
 
 async function shows(engine, url, where) {
@@ -74,6 +102,10 @@ async function shows(engine, url, where) {
   check(page.status === "0", `${where}: it shows exit status ${page.status}`);
   check(page.box && page.reason === "", `${where}: it says it cannot run: ${page.reason}`);
   check(page.errors === "", `${where}: it shows errors: ${page.errors}`);
+  check(page.copied.replace(/\n$/, "") === fixture.replace(/\n$/, ""),
+    `${where}: the box copies as ${JSON.stringify(page.copied)}, not as the lines`);
+  check(/Exit status 0: the program ended normally/.test(page.meaning) && /program berakhir dengan normal/.test(page.meaning),
+    `${where}: its status line says ${JSON.stringify(page.meaning)}, not what the status means`);
   check(tab.requests.length === 0, `${where}: it asked for ${tab.requests.join(", ")}`);
   check(tab.errors.length === 0, `${where}: the console shows ${tab.errors.join("; ")}`);
   return tab;
@@ -92,15 +124,17 @@ async function saysWhy(engine, url, options, why, words) {
   await tab.close();
 }
 
-// At a phone's sizes every line is on the first screen, and a line that
-// wraps goes on indented: no row but a line's first starts where the lines
-// start. Nothing runs off the side.
-async function fits(engine, url, [width, height, scale = 1], all) {
+// At each size, with the notices closed, nothing scrolls, down or sideways,
+// and a line that wraps goes on indented: no row but a line's first starts
+// where the lines start. At 200% zoom on a phone, the first line starts on
+// the first screen, no word splits over two rows and no "·" ends a row.
+async function fits(engine, url, [width, height, scale = 1]) {
   const tab = await engine.open(url, { width, height, scale });
-  const { lines, height: shown, width: wide, scrollWidth } = await tab.evaluate(rows);
+  const { lines, height: shown, width: wide, scrollWidth, scrollHeight, split } = await tab.evaluate(rows);
   const size = scale === 1 ? `${width}x${height}` : `${width}x${height} at ${scale / 2 * 100}% zoom`;
   check(scrollWidth <= wide, `at ${size} the page is ${scrollWidth} pixels wide, in a view ${wide} wide`);
   check(lines.length === fixture.split("\n").length - 1, `at ${size} the page shows ${lines.length} lines`);
+  check(split.length === 0, `at ${size} these break over two rows: ${split.join(", ")}`);
   const start = lines[0]?.[0]?.left;
   for (const [number, line] of lines.entries()) {
     check(Math.abs(line[0].left - start) < 1, `at ${size} line ${number + 1} does not start where the lines start`);
@@ -108,13 +142,30 @@ async function fits(engine, url, [width, height, scale = 1], all) {
       check(row.left > start + 1, `at ${size} a row of line ${number + 1} starts where the lines start, as a line would`);
     }
   }
-  if (all) {
-    const last = lines[lines.length - 1];
-    check(last && last[last.length - 1].bottom <= shown, `at ${size} the last line ends below the first screen`);
+  if (scale === 1) {
+    check(scrollHeight <= shown, `at ${size} the page is ${scrollHeight} pixels high: it scrolls`);
   } else {
     check(lines[0] && lines[0][0].top < shown, `at ${size} the first line starts below the first screen`);
   }
   return tab;
+}
+
+// The notices, opened on a phone, read as text that wraps at words, and the
+// bill of materials stays folded away until it is asked for.
+async function notices(engine, url) {
+  const tab = await engine.open(url, { width: 360, height: 740 });
+  const found = await tab.evaluate(() => {
+    const outer = document.querySelector("footer details");
+    outer.open = true;
+    const bill = outer.querySelector("details");
+    const notice = [...outer.querySelectorAll("pre")].find((pre) => /Third-party notices/.test(pre.textContent));
+    return { wide: document.documentElement.scrollWidth, view: innerWidth, wrap: getComputedStyle(notice).overflowWrap,
+      space: getComputedStyle(notice).whiteSpace, bill: Boolean(bill) && !bill.open && !bill.querySelector("pre").checkVisibility() };
+  });
+  check(found.wide <= found.view, `with its notices open at 360x740, the page is ${found.wide} pixels wide`);
+  check(found.space === "pre-wrap" && found.wrap !== "anywhere", `the notices wrap as ${found.space}, ${found.wrap}`);
+  check(found.bill, "with the notices open, the bill of materials shows too");
+  await tab.close();
 }
 
 async function chromiumOnly(engine, url) {
@@ -161,17 +212,21 @@ async function main() {
     await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
     await (await shows(engine, `http://127.0.0.1:${server.address().port}/intro.html`, "from a web host")).close();
 
-    await saysWhy(engine, fileUrl, { javaScript: false }, "with JavaScript off", /JavaScript is turned off/);
+    await saysWhy(engine, fileUrl, { javaScript: false }, "with JavaScript off",
+      /JavaScript is turned off[^]*Turn JavaScript on for this page/);
     if (engine.turnsOff.includes("WebAssembly")) {
-      await saysWhy(engine, fileUrl, { wasm: false }, "with WebAssembly off", /cannot run WebAssembly/);
+      await saysWhy(engine, fileUrl, { wasm: false }, "with WebAssembly off",
+        /cannot run WebAssembly[^]*Open the page in a current browser/);
     } else {
       console.log(`${engineName} cannot turn WebAssembly off: that case is Chromium's and Firefox's`);
     }
 
     // A WebKit window is no narrower than its toolbar: its phone sizes are
     // Chromium's and Firefox's to show.
-    const sizes = engineName === "webkit" ? [] : [[360, 740, 1, true], [412, 915, 1, true], [180, 370, 4, false]];
-    for (const [width, height, scale, all] of sizes) await (await fits(engine, fileUrl, [width, height, scale], all)).close();
+    const sizes = [[768, 1024], [1280, 800]];
+    if (engineName !== "webkit") sizes.unshift([360, 740], [412, 915], [180, 370, 4]);
+    for (const size of sizes) await (await fits(engine, fileUrl, size)).close();
+    if (engineName !== "webkit") await notices(engine, fileUrl);
     if (engineName === "chromium") {
       await chromiumOnly(engine, fileUrl);
     } else {
