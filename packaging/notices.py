@@ -2,24 +2,17 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 """Says what an executable is made of, from the linker's map of its link:
-its third-party notices, which ship, and what its bill of materials says
-(sbom.py gives its form), which ships too and gives the Debian package's
-Built-Using.
 
   notices.py write MANIFEST
 
-writes, for the build tree that MANIFEST describes (its intro-manifest.json),
-the notices, the bill of materials and the list of the files the link took
-from the system, each with its time and size, which the build compares to
-relink when one changes (cmake/link-inputs.cmake).
-
-What the link took is every object file it loaded and every archive member
-it pulled in, as the map lists them (GNU ld's, or LLVM's for wasm-ld), but
-the build's own objects and shared libraries, which are not copied into the
-executable; dpkg says which package installed each. Every source package
-found must have an entry in COMPONENTS, with its licence and the texts that
-must travel with a binary; code of a package without one, or of no package,
-is left out with a warning, and the test PLATFORM.notices fails on it.
+writes, for the build tree MANIFEST describes, the third-party notices, the
+bill of materials (sbom.py), and the files the link took from the system,
+with their times and sizes, for the build to relink when one changes. What
+the link took is every object file and archive member the map lists (GNU
+ld's, or wasm-ld's), but the build's own and shared libraries; dpkg says
+which package installed each. Every source package found needs an entry in
+COMPONENTS: its licence and the texts that travel with a binary. Code of a
+package without one is left out with a warning, and PLATFORM.notices fails.
 """
 
 import argparse

@@ -2,10 +2,8 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 """Makes intro's packages from build trees, each described by its
-intro-manifest.json, by packing the layouts its build installed
-(cmake/Layouts.cmake) as they are; it builds nothing, and refuses an
-executable that is not the one installed. The targets `deb`, `pack` and
-`release` run it; nothing else packages.
+intro-manifest.json, by packing the layouts its build installed as they
+are: it builds nothing. The targets `deb`, `pack` and `release` run it.
 
   release.py deb MANIFEST --output DIR
       the Linux tree's Debian package

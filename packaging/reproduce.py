@@ -46,7 +46,8 @@ KEPT = ("PATH", "HOME", "TMPDIR", "LANG", "LANGUAGE", "TZ", "CI", "TERM")
 IDS = range(61184, 65520)
 # The namespace's first process stays root and waits, so that the whole
 # namespace dies with it when this ends it; the command runs as the builder.
-NAMESPACE = 'u=$1 && shift && setpriv --reuid="$u" --regid="$u" --clear-groups --no-new-privs -- "$@"; exit $?'
+NAMESPACE = ('u=$1 && shift && setpriv --reuid="$u" --regid="$u" --clear-groups --no-new-privs '
+             '-- "$@"; exit $?')
 
 
 class Stop(Exception):
@@ -69,11 +70,13 @@ def say(message):
 def compare_packages(recorded):
     """Says which installed packages differ from those recorded."""
     here = dpkg.versions(recorded)
-    differing = [package for package, version in recorded.items() if here.get(package) != version]
-    for package in differing:
-        say(f"{package} is {here.get(package, 'not installed')} here; the release was made with {recorded[package]}")
-    say(f"{len(differing)} package(s) differ from the release's: the files they make may differ too" if differing
-        else f"every one of the {len(recorded)} packages the release was made with is installed at its version")
+    differing = [name for name, version in recorded.items() if here.get(name) != version]
+    for name in differing:
+        say(f"{name} is {here.get(name, 'not installed')} here; the release was made with "
+            f"{recorded[name]}")
+    say(f"{len(differing)} package(s) differ from the release's: the files they make may differ"
+        if differing else f"every one of the {len(recorded)} packages the release was made with is "
+        "installed at its version")
 
 
 def differences(made, published, names):
@@ -85,8 +88,10 @@ def differences(made, published, names):
         if not os.path.exists(ours):
             found.append(f"{file} is published, but was not made")
         elif not verify.same_bytes(ours, theirs):
-            found.append(f"{file} differs from the published one: diffoscope {theirs} {ours} shows how")
-    return found + [f"{file!a} was made, but is not published" for file in sorted(set(os.listdir(made)) - set(names))]
+            found.append(f"{file} differs from the published one: diffoscope {theirs} {ours} "
+                         "shows how")
+    unlisted = sorted(set(os.listdir(made)) - set(names))
+    return found + [f"{file!a} was made, but is not published" for file in unlisted]
 
 
 def processes_of(uid):
@@ -95,16 +100,18 @@ def processes_of(uid):
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
             with open(f"/proc/{pid}/status", encoding="utf-8") as status:
-                if str(uid) in next(line.split()[1:4] for line in status if line.startswith("Uid:")):
-                    found.append(int(pid))
+                ids = next(line.split()[1:4] for line in status if line.startswith("Uid:"))
         except (OSError, StopIteration):
-            pass
+            continue
+        if str(uid) in ids:
+            found.append(int(pid))
     return found
 
 
 def known(database, key):
     """Whether the account database (passwd, group) has key."""
-    return subprocess.run(["getent", database, str(key)], capture_output=True, check=False).returncode == 0
+    found = subprocess.run(["getent", database, str(key)], capture_output=True, check=False)
+    return found.returncode == 0
 
 
 def account(command):
@@ -127,33 +134,40 @@ class Builder:
 
     def __init__(self, work, as_builder):
         self.top = os.path.join(work, "builder") if as_builder else work
-        self.as_builder, self.uid, self.name, self.process, self.ended, self.made = as_builder, None, None, None, False, []
-        self.environment = {key: value for key, value in os.environ.items() if key in KEPT or key.startswith("LC_")}
+        self.as_builder, self.uid, self.name, self.process = as_builder, None, None, None
+        self.ended, self.made = False, []
+        self.environment = {key: value for key, value in os.environ.items()
+                            if key in KEPT or key.startswith("LC_")}
 
     def setpriv(self, *command):
-        return ["setpriv", f"--reuid={self.uid}", f"--regid={self.uid}", "--clear-groups", *command]
+        return ["setpriv", f"--reuid={self.uid}", f"--regid={self.uid}", "--clear-groups",
+                *command]
 
     def start(self, work):
         if not self.as_builder:
             return
         if os.geteuid() != 0:
             raise Stop("--as-builder is for root: only root can make the release as another user")
-        self.uid = next((uid for uid in random.SystemRandom().sample(IDS, 100)
-                         if not any(known(database, key) for database in ("passwd", "group")
-                                    for key in (uid, f"intro-builder-{uid}")) and not processes_of(uid)), None)
+        free = (uid for uid in random.SystemRandom().sample(IDS, 100)
+                if not any(known(database, key) for database in ("passwd", "group")
+                           for key in (uid, f"intro-builder-{uid}")) and not processes_of(uid))
+        self.uid = next(free, None)
         if self.uid is None:
             raise Stop("no user id is free for the reproduction's builder")
-        self.name, limits = f"intro-builder-{self.uid}", ("-K", f"SYS_GID_MAX={IDS[-1]}", "-K", f"SYS_UID_MAX={IDS[-1]}")
-        account(["groupadd", "--system", *limits, "--gid", str(self.uid), self.name])
+        self.name, uid = f"intro-builder-{self.uid}", str(self.uid)
+        limits = ("-K", f"SYS_GID_MAX={IDS[-1]}", "-K", f"SYS_UID_MAX={IDS[-1]}")
+        account(["groupadd", "--system", *limits, "--gid", uid, self.name])
         self.made.append("group")
-        account(["useradd", "--system", *limits, "--uid", str(self.uid), "--gid", str(self.uid), "--no-create-home",
-                 "--home-dir", os.path.join(self.top, "home"), "--shell", "/usr/sbin/nologin", self.name])
+        account(["useradd", "--system", *limits, "--uid", uid, "--gid", uid, "--no-create-home",
+                 "--home-dir", os.path.join(self.top, "home"), "--shell", "/usr/sbin/nologin",
+                 self.name])
         self.made.append("passwd")
         # Only root writes in work; the builder passes through to its own.
         os.chmod(work, 0o711)
         for name in ("home", "tmp"):
             os.makedirs(os.path.join(self.top, name), mode=0o700)
-        self.environment.update(HOME=os.path.join(self.top, "home"), TMPDIR=os.path.join(self.top, "tmp"))
+        self.environment.update(HOME=os.path.join(self.top, "home"),
+                                TMPDIR=os.path.join(self.top, "tmp"))
 
     def hand_over(self):
         """Gives the builder's folder and all in it to the builder."""
@@ -163,21 +177,23 @@ class Builder:
             for path in [directory] + [os.path.join(directory, name) for name in subdirs + files]:
                 os.lchown(path, self.uid, self.uid)
         # The kernel checks every folder on the way, as the builder.
-        if subprocess.run(self.setpriv("test", "-x", self.top), cwd="/", check=False).returncode != 0:
-            raise Stop(f"the builder, user id {self.uid}, cannot enter {self.top}: each folder above it must let "
-                       "other users through; give a --work folder (or a TMPDIR) that does")
+        if subprocess.run(self.setpriv("test", "-x", self.top), cwd="/", check=False).returncode:
+            raise Stop(f"the builder, user id {self.uid}, cannot enter {self.top}: each folder "
+                       "above it must let other users through; give a --work folder (or a TMPDIR) "
+                       "that does")
 
     def run(self, command, cwd, environment):
         """Runs command, in a session of its own with no terminal, its output
         passed on; raises Stop where it fails."""
         say(" ".join(command))
         wrapped = command if self.uid is None else [
-            "unshare", "--pid", "--fork", "--kill-child", "--mount-proc", "sh", "-c", NAMESPACE, "sh", str(self.uid),
-            *command]
+            "unshare", "--pid", "--fork", "--kill-child", "--mount-proc",
+            "sh", "-c", NAMESPACE, "sh", str(self.uid), *command]
         try:
-            self.process = subprocess.Popen(wrapped, cwd=cwd, env=dict(environment, **self.environment),
-                                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                            stderr=subprocess.STDOUT, start_new_session=True)
+            self.process = subprocess.Popen(
+                wrapped, cwd=cwd, env=dict(environment, **self.environment),
+                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                start_new_session=True)
         except OSError as error:
             raise Stop(f"cannot run {command[0]}: {error}") from None
         with self.process.stdout:
@@ -188,7 +204,8 @@ class Builder:
                 except OSError:  # a terminal that has gone
                     pass
         if self.process.wait() != 0:
-            raise Stop(f"failed: {' '.join(command)}: the release could not be made here, so nothing was compared")
+            raise Stop(f"failed: {' '.join(command)}: the release could not be made here, so "
+                       "nothing was compared")
         self.process = None
 
     def remove_files(self):
@@ -197,12 +214,14 @@ class Builder:
         own, found, stays = os.path.realpath(self.top), [], []
         for folder in ("/tmp", "/var/tmp", "/dev/shm"):
             for directory, subdirs, files in os.walk(folder):
-                subdirs[:] = [name for name in subdirs if os.path.realpath(os.path.join(directory, name)) != own]
+                subdirs[:] = [name for name in subdirs
+                              if os.path.realpath(os.path.join(directory, name)) != own]
                 found += [os.path.join(directory, name) for name in subdirs + files]
         for path in reversed(found):
             try:
                 if os.lstat(path).st_uid == self.uid:
-                    (os.rmdir if os.path.isdir(path) and not os.path.islink(path) else os.unlink)(path)
+                    folder = os.path.isdir(path) and not os.path.islink(path)
+                    (os.rmdir if folder else os.unlink)(path)
             except FileNotFoundError:
                 pass
             except OSError as error:
@@ -225,18 +244,20 @@ class Builder:
             for _ in range(100):
                 if not processes_of(self.uid):
                     break
-                subprocess.run(self.setpriv("kill", "-KILL", "--", "-1"), stderr=subprocess.DEVNULL, check=False)
+                subprocess.run(self.setpriv("kill", "-KILL", "--", "-1"), stderr=subprocess.DEVNULL,
+                               check=False)
                 time.sleep(0.1)
             left, stays = processes_of(self.uid), self.remove_files()
             if left or stays:
-                raise Stop(f"the builder {self.name} left processes {left} and files {', '.join(stays)}: its "
-                           "account stays")
+                raise Stop(f"the builder {self.name} left processes {left} and files "
+                           f"{', '.join(stays)}: its account stays")
         # userdel takes the user's group with it, where its name is the user's.
         for database, remove in (("passwd", "userdel"), ("group", "groupdel")):
             if database in self.made and known(database, self.name):
                 account([remove, self.name])
         self.ended = True
-        say(f"the builder {self.name} has ended: none of its processes, files outside its folder or account is left")
+        say(f"the builder {self.name} has ended: none of its processes, files outside its folder "
+            "or account is left")
 
     def take_over(self, made, work):
         """The folder of the files made, as this process may compare them."""
@@ -246,7 +267,7 @@ class Builder:
         os.makedirs(taken, mode=0o700)
         try:
             if os.path.realpath(made) != made:
-                raise ValueError(f"{made} is not the builder's folder: a part of it is a symbolic link")
+                raise ValueError(f"{made} is not the builder's folder: a part of it is a link")
             directory = os.open(made, os.O_RDONLY | os.O_DIRECTORY | os.O_NOFOLLOW)
             try:
                 for name in os.listdir(directory):
@@ -268,12 +289,13 @@ def reproduce(args, builder, published, info_name):
     for problem in problems:
         say(problem)
     if problems:
-        raise Stop(f"the files in {published} are not the release its build information describes", DIFFERS)
+        raise Stop(f"the files in {published} are not the release its build information describes",
+                   DIFFERS)
     from_git = source.in_own_git(args.source)
     here, commit = source.commit(args.source, from_git), info["Commit"]
     if here != commit or version != info["Version"]:
-        raise Stop(f"this source is {name} {version} ({here}), the release {info['Source']} {info['Version']} "
-                   f"was made from {commit}: run this from that commit's source")
+        raise Stop(f"this source is {name} {version} ({here}), the release {info['Source']} "
+                   f"{info['Version']} was made from {commit}: run this from that commit's source")
     if from_git and source.changes(args.source):
         raise Stop("this source has uncommitted changes")
     compare_packages(info["Installed-Build-Depends"])
@@ -287,11 +309,13 @@ def reproduce(args, builder, published, info_name):
         shutil.copytree(tools, os.path.join(builder.top, "npm-tools"), symlinks=True)
         tools = os.path.join(builder.top, "npm-tools")
     builder.hand_over()
-    say(f"making {name} {version} ({commit}) again in {target}{' as ' + builder.name if builder.name else ''}")
-    environment = dict(SOURCE_DATE_EPOCH=info["Source-Date-Epoch"], GIT_CEILING_DIRECTORIES=builder.top,
-                       INTRO_NPM_TOOLS=tools)
+    who = f" as {builder.name}" if builder.name else ""
+    say(f"making {name} {version} ({commit}) again in {target}{who}")
+    environment = dict(SOURCE_DATE_EPOCH=info["Source-Date-Epoch"],
+                       GIT_CEILING_DIRECTORIES=builder.top, INTRO_NPM_TOOLS=tools)
     # Each value is one argument of its own, which no shell or list splits.
-    builder.run(["cmake", "--preset", "release", f"-DINTRO_MAINTAINER={info['Maintainer']}"], target, environment)
+    builder.run(["cmake", "--preset", "release", f"-DINTRO_MAINTAINER={info['Maintainer']}"],
+                target, environment)
     builder.run(["cmake", "--workflow", "--preset", "release"], target, environment)
     builder.end()
 
@@ -301,8 +325,8 @@ def reproduce(args, builder, published, info_name):
     for problem in found:
         say(problem)
     if not found:
-        say(f"all {len(names)} files are the same as the published ones in {published}, byte for byte (made in "
-            f"{made})")
+        say(f"all {len(names)} files are the same as the published ones in {published}, byte for "
+            f"byte (made in {made})")
     return DIFFERS if found else 0
 
 
@@ -311,7 +335,8 @@ def main():
     parser.add_argument("buildinfo")
     parser.add_argument("--source", default=source.HERE, help="the source to make the release from")
     parser.add_argument("--work", help="the folder to make the release in (new, or empty)")
-    parser.add_argument("--as-builder", action="store_true", help="make the release as an account of its own (root)")
+    parser.add_argument("--as-builder", action="store_true",
+                        help="make the release as an account of its own (root)")
     args = parser.parse_args()
     published = os.path.dirname(os.path.abspath(args.buildinfo))
     info_name = os.path.basename(args.buildinfo)
@@ -326,7 +351,8 @@ def main():
         signal.signal(signum, interrupted)
     status, builder = 0, None
     try:
-        args.work = os.path.abspath(args.work or tempfile.mkdtemp(prefix=f"{info_name}.reproduced.", dir=published))
+        args.work = os.path.abspath(
+            args.work or tempfile.mkdtemp(prefix=f"{info_name}.reproduced.", dir=published))
         os.makedirs(args.work, exist_ok=True)
         if os.listdir(args.work):
             raise Stop(f"{args.work} is not empty: give a new --work folder")

@@ -1,20 +1,14 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-"""The software bill of materials of an executable, in CycloneDX 1.5 JSON:
-what a vulnerability scanner reads to know what a static executable holds,
-which it cannot see in the file itself. This module owns its form; the
-notices (notices.py) decide what goes in it, from the link map.
-
-The document names the program (metadata.component: its name, version,
-licence and the SHA-256 of the executable) and, as components, each Debian
-source package whose code the link took: its exact version as a package
-URL (pkg:deb/debian/glibc@2.36-9%2Bdeb12u15?arch=source&distro=debian-12),
-its licence as an SPDX expression, the source package a toolchain package
-rebuilt (pedigree.ancestors), the binary packages that installed what the
-link took (nested components), and the property intro:linkage = static.
-The build tree holds the document of the executable as linked; the release
-writes, beside each release file and inside it, the document of the
-executable it packs (for_release()), reproducible too.
+"""The software bill of materials of an executable, in CycloneDX 1.5 JSON,
+for vulnerability scanners, which cannot see what a static executable holds:
+this module owns its form, notices.py decides what goes in it. It names the
+program, with the executable's SHA-256, and each Debian source package the
+link took code of, at its exact version as a package URL, with its licence
+as an SPDX expression, the source a toolchain package rebuilt
+(pedigree.ancestors) and the binary packages that installed it (nested
+components). The release writes, beside each release file and inside it,
+the document of the executable it packs (for_release()).
 """
 
 import datetime

@@ -1,20 +1,13 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-"""intro's source tree as packaging sees it: the project's name and version
-(CMakeLists.txt writes them once), whether the tree is a git work tree, its
-commit, its files as the source archive holds them, and what that archive
-is called. release.py makes the source archive with these, verify.py makes
-a commit's from git with them, and reproduce.py copies a source with them.
-Packaging calls git only here.
-
-A source tree is either a git work tree (a clone, or a `git worktree`
-checkout, whose .git is a file), whose files are those git tracks, or an
-unpacked source archive, which records its commit in .source-commit and its
-time in .source-date-epoch, and whose files are all that its .gitignore does
-not keep out, as git would: what a build writes into the tree (build trees,
-Python's byte code) is never source. Either way a symbolic link, or anything
-else that is not a plain file or folder, is refused: copying it would follow
-it out of the tree.
+"""intro's source tree as packaging sees it, and the one place packaging
+calls git: the project's name and version, its commit, its files as the
+source archive holds them, and a commit's files from git. A source tree is
+a git work tree, whose files are those git tracks, or an unpacked source
+archive, which records its commit and time, and whose files are all that
+its .gitignore does not keep out, as git would: what a build writes into
+the tree is never source. A symbolic link, or anything else but a plain
+file or folder, is refused: copying it would follow it out of the tree.
 """
 
 import fnmatch
@@ -87,10 +80,9 @@ def commit_time(repo, commit_id):
 
 
 def export(repo, commit_id, target):
-    """Writes the files of the commit's tree into target, a new folder, each
-    with its executable bit: the bytes git holds, read as objects, so that no
-    setting of git's (line-end conversion, attributes, filters) changes
-    them."""
+    """Writes the commit's files, with their executable bits, into target:
+    the bytes git holds, read as objects, which no setting of git's
+    (line-end conversion, attributes, filters) changes."""
     entries = []
     for entry in git(repo, "ls-tree", "-r", "-z", "--full-tree", commit_id).split(b"\0"):
         if entry:
@@ -141,10 +133,9 @@ def changes(source_dir):
 
 
 def ignored(source_dir):
-    """A test of whether a path (relative, and whether it is a folder) is one
-    that the tree's .gitignore keeps out, as git reads its patterns: a
-    pattern with a "/" before its end names a path from the top, one without
-    a name at any depth, one that ends with "/" folders only."""
+    """Whether the tree's .gitignore keeps a path out, as git reads its
+    patterns: one with a "/" before its end names a path from the top, one
+    without a name at any depth, one that ends with "/" folders only."""
     patterns = []
     try:
         with open(os.path.join(source_dir, ".gitignore"), encoding="utf-8") as text:
@@ -165,9 +156,7 @@ def ignored(source_dir):
 
 
 def files(source_dir, from_git, build_dir=None):
-    """The source's files, relative and sorted: those git tracks in a work
-    tree, else every file that .gitignore and RECORDS do not keep out, and
-    none in build_dir."""
+    """The source's files, relative and sorted, none in build_dir."""
     if from_git:
         found = []
         for entry in git(source_dir, "ls-files", "--stage", "-z").split(b"\0"):
@@ -199,8 +188,7 @@ def files(source_dir, from_git, build_dir=None):
 def copy(source_dir, names, target):
     """Copies the files names of source_dir into target, with their
     executable bits, as new files that cannot lead outside target."""
-    top = os.path.realpath(target)
-    origin = os.path.realpath(source_dir)
+    top, origin = os.path.realpath(target), os.path.realpath(source_dir)
     for name in names:
         path = os.path.realpath(os.path.join(top, name))
         if (os.path.commonpath([path, top]) != top
