@@ -15,7 +15,7 @@ nothing of packaging/.
       elsewhere, and a zip's that hold non-ASCII text start with a
       byte-order mark, which is nowhere else; its bill of materials, inside
       and beside it, gives its executable's SHA-256; a Linux executable is
-      static
+      static; the web page holds the WASI module the zip holds
   release_files.py deb MANIFEST PACKAGES WORK SOURCE_DIR REFERENCE
       the package holds the source's READMEs, the archive's notices and
       executable, and its bill of materials, beside it too, which gives the
@@ -30,6 +30,7 @@ MANIFEST is the platform's build tree's intro-manifest.json, for its
 release plan. Each fails naming the file and what is wrong with it.
 """
 
+import base64
 import gzip
 import hashlib
 import json
@@ -136,6 +137,16 @@ def archive_files(manifest, packages, work, source_dir):
     executable = os.path.join(work, "archive", plan["executable"]["archive"])
     bill_gives(os.path.join(top, f"{name}.cdx.json"), executable, archive)
     bill_gives(os.path.join(packages, plan["boms"][0]), executable, archive)
+    if plan["page"]:
+        # The page holds the very module the zip holds, gzipped in base64.
+        with open(os.path.join(packages, plan["page"]), encoding="utf-8") as page:
+            packed = re.search(r'<script type="application/gzip" id="module"[^>]*>([^<]*)<', page.read())
+        try:
+            held = gzip.decompress(base64.b64decode(packed.group(1))) if packed else None
+        except (ValueError, OSError, EOFError):
+            held = None
+        with open(executable, "rb") as module:
+            check(held == module.read(), f"{plan['page']} does not hold the module {archive} holds")
     if plan["system"] == "Linux":
         headers = subprocess.run(["readelf", "--program-headers", executable], capture_output=True, text=True,
                                  env=dict(os.environ, LC_ALL="C"), check=True).stdout
