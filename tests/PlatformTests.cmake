@@ -42,11 +42,17 @@ function(intro_add_abi_tag_test platform exe)
   set_tests_properties(${platform}.abi-tag PROPERTIES LABELS ${platform})
 endfunction()
 
+# PLATFORM.notices: the third-party notices of the build tree BUILD_DIR name
+# every package whose code the link took, at the version installed.
 # PLATFORM.current-runtime: where its entry asks for it (CURRENT_RUNTIME),
-# the executable whose bill of materials is SBOM links no older glibc and
-# GCC runtime than this machine has installed.
-function(intro_add_current_runtime_test platform sbom)
+# its executable links no older glibc and GCC runtime than this machine has
+# installed, as its bill of materials names them.
+function(intro_add_notices_tests platform build_dir)
+  add_test(NAME ${platform}.notices COMMAND ${Python3_EXECUTABLE} "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/notices_check.py"
+                                            "${PROJECT_SOURCE_DIR}/packaging" "${build_dir}/intro-manifest.json")
+  set_tests_properties(${platform}.notices PROPERTIES LABELS ${platform})
   intro_platform_get(${platform} CURRENT_RUNTIME current)
+  set(sbom "${build_dir}/intro.cdx.json")
   if(current)
     add_test(NAME ${platform}.current-runtime COMMAND ${Python3_EXECUTABLE} "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/current_runtime.py"
                                                       "${PROJECT_SOURCE_DIR}/packaging" "${sbom}")
@@ -206,10 +212,7 @@ function(intro_add_platform_tests platform)
   endif()
 
   if(INTRO_NOTICES)
-    add_test(NAME ${platform}.notices COMMAND ${Python3_EXECUTABLE} "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/notices_check.py"
-                                              "${PROJECT_SOURCE_DIR}/packaging" "${BUILD_DIR}/intro-manifest.json")
-    set_tests_properties(${platform}.notices PROPERTIES LABELS ${platform})
-    intro_add_current_runtime_test(${platform} "${BUILD_DIR}/intro.cdx.json")
+    intro_add_notices_tests(${platform} "${BUILD_DIR}")
   endif()
 
   # The source alone with the platform's compiler (and the target and
