@@ -484,6 +484,22 @@ class Refused(unittest.TestCase):
                     out.write("/build/\n/CMakeUserPresets.json\n__pycache__/\n" if name == ".gitignore" else "")
             self.assertEqual(source.files(tree, False), [".gitignore", "CMakeLists.txt"])
 
+    @unittest.skipUnless(os.geteuid() == 0, "a builder of its own is root's to make")
+    def test_a_builder_leaves_nothing_behind(self):
+        with tempfile.TemporaryDirectory() as work:
+            os.chmod(work, 0o755)
+            builder = reproduce.Builder(work, True)
+            builder.start(work)
+            left = f"/tmp/intro-builder-test-{builder.uid}"
+            builder.run(["sh", "-c", f"tty; touch {left}; sleep 300 & exec sleep 300 </dev/null & exit 0"], work,
+                        {"PATH": "/usr/bin:/bin"})
+            self.assertTrue(os.path.exists(left))
+            builder.end()
+            self.assertEqual(reproduce.processes_of(builder.uid), [])
+            self.assertFalse(os.path.exists(left))
+            for database in ("passwd", "group"):
+                self.assertFalse(reproduce.known(database, builder.name), database)
+
     def test_what_could_not_be_checked_is_no_finding(self):
         with tempfile.TemporaryDirectory() as work:
             # The commit's archive, compressed as another zlib might.
