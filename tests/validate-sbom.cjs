@@ -7,7 +7,7 @@
 // licence must be an SPDX expression that SPDX's parser accepts.
 //
 // Usage: node .ci/validate-sbom.cjs MODULES FILE...
-//   MODULES: where .ci/install-sbom-validator installed the validators
+//   MODULES: where .ci/install-npm-tools installed the validators
 'use strict'
 const fs = require('fs')
 const path = require('path')

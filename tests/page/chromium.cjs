@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The intro authors
 // SPDX-License-Identifier: MIT
 // Starts Debian's Chromium, headless, for the web page's test and its
-// benchmark, driven by the puppeteer-core that .ci/install-page-driver put
+// benchmark, driven by the puppeteer-core that .ci/install-npm-tools put
 // in DRIVER_DIR. Chromium writes its profile, crash settings and dconf's
 // cache under the home folder: a folder of its own, removed by close(),
 // keeps them out of the user's and out of the source tree. It is Chromium's

@@ -3,7 +3,7 @@
 // The page's test's view of WebKit (as puppeteer-engine.cjs gives the
 // others'): Debian's WebKitGTK MiniBrowser, started by its WebDriver,
 // WebKitWebDriver, and driven over the W3C WebDriver protocol by the
-// selenium-webdriver that .ci/install-page-driver put in DRIVER_DIR. It
+// selenium-webdriver that .ci/install-npm-tools put in DRIVER_DIR. It
 // needs a display: the test runs under xvfb-run. WebDriver gives no
 // console and no requests: what the page asks for beyond itself is what
 // its Resource Timing lists and, from a web host, what the host was asked;
