@@ -445,6 +445,17 @@ CASES = [
 ]
 
 
+def machine_root():
+    """Whether this runs as root of the machine's own user namespace:
+    reprotest's builds run as root of a namespace of their own, which can
+    make no account."""
+    with open("/proc/self/uid_map", encoding="utf-8") as ids:
+        return os.geteuid() == 0 and ids.read().split() == ["0", "0", "4294967295"]
+
+
+MACHINE_ROOT = machine_root()
+
+
 class Refused(unittest.TestCase):
     def test_each_case_is_refused_by_name(self):
         for name, make, words in CASES:
@@ -484,7 +495,7 @@ class Refused(unittest.TestCase):
                     out.write("/build/\n/CMakeUserPresets.json\n__pycache__/\n" if name == ".gitignore" else "")
             self.assertEqual(source.files(tree, False), [".gitignore", "CMakeLists.txt"])
 
-    @unittest.skipUnless(os.geteuid() == 0, "a builder of its own is root's to make")
+    @unittest.skipUnless(MACHINE_ROOT, "a builder of its own is the machine's root's to make")
     def test_a_builder_leaves_nothing_behind(self):
         with tempfile.TemporaryDirectory() as work:
             os.chmod(work, 0o755)
