@@ -1,21 +1,14 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-# intro_compile_settings(TARGET PROGRAM|LAUNCHER|TEST)
-#
-# The compile and link settings of each of the project's executables, written
-# once, for GCC and Clang: standard C++17 without extensions and high
-# warnings for all; the sanitizers of INTRO_SANITIZERS for the program and
-# its tests, every finding ending the process; the static runtime for the
-# program (unless it is sanitized) and for the Windows tests' launcher, which
-# must start where the program does.
+# intro_compile_settings(TARGET PROGRAM|LAUNCHER|TEST): the compile and link
+# settings of each executable, once, for GCC and Clang. The Windows tests'
+# launcher links statically, as it must start where the program does.
 
 include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
 
-# Links TARGET so that it starts without the dynamic loader having to find
-# and relocate the C++ runtime: fully static where the toolchain has static
-# forms of every library (glibc's libc.a, MinGW-w64), otherwise with just the
-# C++ runtime and libgcc static.
+# Fully static where the toolchain has static forms of every library, else
+# the C++ runtime and libgcc alone.
 function(intro_link_runtime_statically target)
   set(probe "#include <iostream>\nint main() { std::cout << 1 << std::endl; }\n")
   set(CMAKE_REQUIRED_QUIET ON)

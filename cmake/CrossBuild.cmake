@@ -1,21 +1,11 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-# The cross-built platforms: a native Linux build cross-builds every entry of
-# cmake/platforms.cmake with a toolchain file (INTRO_CROSS_PLATFORMS chooses
-# which), as a build of its own inside this one, told its platform and
-# strictness, so that it can test each executable and put it in the release.
-#
-# intro_cross_build(PLATFORM) defines the target intro-PLATFORM, which builds
-# and installs it in PLATFORM/build and that tree's layouts. Its properties
-# say what the tests need: INTRO_SYSTEM, INTRO_BUILD_DIR, INTRO_PLAN (its
-# release plan), INTRO_EXECUTABLE and INTRO_PAGE (in its layouts),
-# INTRO_RUNNER (the words that run the executable here, under env where the
-# entry gives it an environment), INTRO_LAUNCHER (for Windows, the test
-# launcher built beside it) and INTRO_ALSO_RUN (another run's name and
-# words). Where the toolchain's compiler or the runner is missing, the
-# platform is left out (intro_missing()), and the manifest says what is
-# missing, so that no release is made without it. INTRO_CROSS_BUILT lists the
-# platforms built.
+# A native Linux build cross-builds each entry with a toolchain file that
+# INTRO_CROSS_PLATFORMS chooses, as a build of its own inside this one, to
+# test each executable and release it. intro_cross_build(PLATFORM) defines
+# the target intro-PLATFORM, whose INTRO_* properties say what the tests
+# need; where its compiler or runner is missing, the manifest says what, so
+# that no release is made without it.
 
 include(ExternalProject)
 
@@ -28,8 +18,6 @@ function(intro_cross_build platform)
   set_property(GLOBAL APPEND PROPERTY INTRO_CROSS_PLATFORMS_CHOSEN ${platform})
   set_property(GLOBAL PROPERTY INTRO_CROSS_${platform}_MANIFEST "${build_dir}/intro-manifest.json")
 
-  # The toolchain file, run on its own, says whether its compiler is here and
-  # what system it builds for.
   execute_process(
     COMMAND ${CMAKE_COMMAND} "-DTOOLCHAIN=${toolchain}" -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/CrossProbe.cmake"
     RESULT_VARIABLE result
@@ -58,12 +46,10 @@ function(intro_cross_build platform)
     return()
   endif()
 
-  # Only settings of a fixed form: CMAKE_ARGS is a list, which would split a
-  # free text such as the maintainer at each ";". The release names this
-  # tree's maintainer in every package.
+  # Only settings of a fixed form: CMAKE_ARGS would split a free text such as
+  # the maintainer at each ";". The release names this tree's in every package.
   set(cmake_args "-DCMAKE_TOOLCHAIN_FILE=${toolchain}" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
                  "-DINTRO_PLATFORM=${platform}" "-DINTRO_STRICT=${INTRO_STRICT}")
-  # A Windows build also makes the launcher its tests start intro.exe with.
   set(launcher "")
   if(system STREQUAL "Windows")
     list(APPEND cmake_args -DINTRO_WINDOWS_LAUNCHER=ON)

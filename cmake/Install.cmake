@@ -1,16 +1,10 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-# Where `cmake --install` puts each file, by component, of which the release's
-# layouts are made (cmake/Layouts.cmake): Runtime (the executable, and for
-# WASI the runner that runs it under node), Man (not on Windows or WASI),
-# Docs (the READMEs and the notices, in the doc directory), LicenceAndChangelog
-# (beside them; a Debian package carries its own forms of both) and Archive
-# (all the documents at the top, beside bin/, as a release archive holds them,
-# only when asked for). On Windows the documents are installed at the top,
-# in the form Windows editors read (cmake/windows-text.cmake).
+# Where `cmake --install` puts each file, by component: Runtime, Man, Docs,
+# LicenceAndChangelog (a Debian package carries its own forms of both) and
+# Archive (the documents beside bin/, as a release archive holds them).
 
-# Installed directories get the same mode whatever the umask, so that what is
-# installed, and packaged from it, does not depend on who builds it.
+# What is installed, and packed, does not depend on the umask of who builds it.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(intro_readmes README.md README.id.md)
@@ -22,7 +16,6 @@ if(MINGW)
   install(CODE "set(ENV{SOURCE_DATE_EPOCH} 0)" COMPONENT Runtime)
 endif()
 install(TARGETS intro RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
-# A module needs a runtime: the archive holds the runner node runs it with.
 if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
   install(FILES tests/wasi/run-wasi.mjs DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
 endif()

@@ -1,23 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-# Installs intro, as part of every build, in the layouts its release files
-# are packed from, under layouts/ in the build tree. The tests run the
-# executables installed there, and packaging packs these very files:
-#   archive/NAME-VERSION-PLATFORM/  the components Runtime, Man and Archive,
-#                                   stripped: the release archive's folder
-#   deb/usr/                        the components Man and Docs, and a copy
-#                                   of the archive's executable: the Debian
-#                                   package's files (where it has one)
-#   page/NAME-VERSION.html          the web page of the module installed
-#                                   (packaging/page.py; WASI only)
-#   SHA256SUMS                      the SHA-256 of each executable installed
-#                                   there, and of the page; packaging
-#                                   refuses one that no longer matches it
-# Sets INTRO_LAYOUTS, INTRO_ARCHIVE_LAYOUT and INTRO_DEB_LAYOUT (the
-# archive's folder and the package's root, or nothing), INTRO_INSTALLED (the
-# executable in the archive's) and INTRO_PAGE (the page, or nothing).
-
-# Where the platform's release plan (cmake/ReleasePlan.cmake) says they go.
+# Installs intro, as part of every build, in the layouts under layouts/ that
+# the tests run and packaging packs as they are (install-layouts.cmake).
 string(JSON archive_top GET "${INTRO_PLAN}" archive_top)
 string(JSON executable GET "${INTRO_PLAN}" executable archive)
 string(JSON deb_executable GET "${INTRO_PLAN}" executable deb)

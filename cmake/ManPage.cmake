@@ -1,9 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-# The release's date, from its newest released changelog entry, and the
-# manual page, which gives it with the version.
-#   INTRO_RELEASE_DATE   YYYY-MM-DD, from "## [VERSION] - YYYY-MM-DD"
-#   INTRO_MAN_PAGE       the configured page, intro.1 in the build tree
+# The release's date, INTRO_RELEASE_DATE, from the newest released changelog
+# entry, and the manual page, INTRO_MAN_PAGE, which gives it.
 
 file(STRINGS CHANGELOG.md newest REGEX "^## \\[[^]]+\\] - [0-9]+-[0-9]+-[0-9]+$" LIMIT_COUNT 1)
 if(NOT newest MATCHES " - ([0-9]+-[0-9]+-[0-9]+)$")

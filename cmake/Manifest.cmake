@@ -1,13 +1,10 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 # intro_write_manifest() describes this build tree, once, for packaging/ and
-# the tests: it writes intro-manifest.json in it, from which notices.py writes
-# the notices and release.py packs the tree's layouts (and, for a native
-# Linux tree, the whole release, with the cross-built trees it names). Every
-# setting reaches packaging this way. HACKING.md lists its fields.
+# the tests, in intro-manifest.json: every setting reaches packaging this
+# way. HACKING.md lists its fields.
 
-# Sets OUT to VALUE as a JSON string, quotes included; nor is a ";" left to
-# split the list the string goes in.
+# No ";" is left to split the list the string goes in.
 function(intro_json_string value out)
   string(REPLACE "\\" "\\\\" value "${value}")
   string(REPLACE "\"" "\\\"" value "${value}")
@@ -17,7 +14,6 @@ function(intro_json_string value out)
   set(${out} "\"${value}\"" PARENT_SCOPE)
 endfunction()
 
-# Sets OUT to a JSON list of the strings given.
 function(intro_json_list out)
   set(items "")
   foreach(item IN LISTS ARGN)
@@ -34,9 +30,8 @@ function(intro_write_manifest)
     set(static ON)
   endif()
   set(fields "")
-  # Each field the value of its variable, read once and never expanded again,
-  # so that ${...}, $ENV{...} or a backslash in a setting reaches packaging as
-  # it was given.
+  # Each value read once and never expanded again, so that ${...} or a
+  # backslash in a setting reaches packaging as it was given.
   foreach(
     pair IN
     ITEMS name=PROJECT_NAME version=PROJECT_VERSION authors=INTRO_AUTHORS copyright_years=INTRO_COPYRIGHT_YEARS

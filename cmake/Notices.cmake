@@ -1,21 +1,14 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-# intro_add_notices(TARGET) has the linker write a map of TARGET's link and,
-# right after each link, packaging/notices.py write from it the notices, the
-# bill of materials and the list of the system files the link took. One of
-# those that changes (a libc6-dev upgrade brings a new libc.a) relinks
-# TARGET on the next build, and so rewrites its notices: a static executable
-# takes a library's fixes only when it is linked again. The notices need
-# dpkg-query and Python: where one is missing, nothing is added and
-# INTRO_NOTICES_MISSING says what, so that only a package or a release
-# cannot be made. Sets INTRO_LINK_MAP, INTRO_NOTICES, INTRO_SBOM,
-# INTRO_LINK_INPUTS and INTRO_RELINK_COMMAND (how the notices tell a user to
-# relink it).
+# intro_add_notices(TARGET) has packaging/notices.py write, after each link,
+# the notices, bill of materials and system files of TARGET's link, from its
+# map. A system file that changes (a libc6-dev upgrade) relinks TARGET on the
+# next build: a static executable takes a library's fixes only then. Without
+# dpkg-query or Python, INTRO_NOTICES_MISSING says which, so that only a
+# package or a release cannot be made.
 
-# The notices and packaging read dpkg's database, so they run where Debian
-# is, on Debian's own Python (/usr/bin/python3) rather than one that comes
-# first on PATH: the release's build information records the package of
-# every tool whose output lands in a release file.
+# Debian's own Python, not one first on PATH: the build information records
+# the package of every tool whose output lands in a release file.
 if(NOT DEFINED Python3_EXECUTABLE AND EXISTS /usr/bin/python3)
   set(Python3_EXECUTABLE /usr/bin/python3 CACHE FILEPATH "The Python that writes the notices and packages")
 endif()
@@ -43,8 +36,7 @@ function(intro_add_notices target)
   set(data "${PROJECT_BINARY_DIR}/${target}.cdx.json")
   set(inputs "${PROJECT_BINARY_DIR}/${target}.link-inputs")
   set(script "${PROJECT_SOURCE_DIR}/packaging/notices.py")
-  # How a user relinks the executable from the source archive, as the notices
-  # tell it for an LGPL library: a cross build names its toolchain file.
+  # How the notices tell a user to relink it, for an LGPL library.
   if(CMAKE_CROSSCOMPILING)
     file(RELATIVE_PATH toolchain "${PROJECT_SOURCE_DIR}" "${CMAKE_TOOLCHAIN_FILE}")
     set(tree "build/${INTRO_PLATFORM}")
@@ -53,9 +45,7 @@ function(intro_add_notices target)
   else()
     set(INTRO_RELINK_COMMAND "cmake --preset default && cmake --build --preset default --target ${target}" PARENT_SCOPE)
   endif()
-  # Written as part of the link, so that the notices always go with the
-  # executable, however it is built and installed. The build tree's manifest
-  # (cmake/Manifest.cmake) gives the script everything else.
+  # Part of the link, so that the notices always go with the executable.
   add_custom_command(
     TARGET ${target}
     POST_BUILD
@@ -65,8 +55,6 @@ function(intro_add_notices target)
     VERBATIM)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${script}" "${PROJECT_SOURCE_DIR}/packaging/sbom.py")
 
-  # Before each build, a change in what the last link took touches the
-  # stamp, and the link depends on the stamp.
   set(stamp "${inputs}.stamp")
   if(NOT EXISTS "${stamp}")
     file(TOUCH "${stamp}")

@@ -1,16 +1,11 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-# The targets that package a build tree, through packaging/release.py, which
-# reads the tree's intro-manifest.json and packs the layouts the build
-# installed (cmake/Layouts.cmake); none builds anything:
-#   deb      a Linux tree's Debian package, in packages/ of the tree
-#   pack     for a native Linux tree, every release file but SHA256SUMS,
-#            made from it and the cross-built trees once all are built, in
-#            packages/ of the tree, for the release's tests to check
-#   release  then, once they have passed, SHA256SUMS, which makes the files
-#            packed a release
-# The release preset runs them in that order, its tests between the two.
-# Where Python is missing, each says so when built.
+# The targets that pack a build tree's layouts into packages/, through
+# packaging/release.py; none builds anything:
+#   deb      a Linux tree's Debian package
+#   pack     for a native Linux tree, every release file but SHA256SUMS, from
+#            it and the cross-built trees, for the release's tests to check
+#   release  then, once they have passed, SHA256SUMS
 
 set(manifest "${PROJECT_BINARY_DIR}/intro-manifest.json")
 set(driver "${PROJECT_SOURCE_DIR}/packaging/release.py")

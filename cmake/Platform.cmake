@@ -8,13 +8,9 @@
 #                [PE_VERSIONS OS SUBSYSTEM] [WINDOWS_EXPORTS FILE]
 #                [ALSO_RUN NAME VAR=VALUE...] [LEAVE_OUT PATTERN REASON...])
 #
-# Declares one platform intro is built for, as cmake/platforms.cmake lists
-# them (HACKING.md says what each field means). It only records the entry:
-# intro_platform_get(NAME FIELD OUT) reads one back, and the global property
-# INTRO_PLATFORMS lists them in order. Run as a script, it prints, one a line,
-# the Debian packages the entries name, for .ci/run to install:
-#
-#   cmake -P cmake/Platform.cmake
+# Records one platform's entry (HACKING.md says what each field means), which
+# intro_platform_get(NAME FIELD OUT) reads back; INTRO_PLATFORMS lists them.
+# As a script, it prints the Debian packages the entries name, one a line.
 cmake_minimum_required(VERSION 3.25)
 
 set(INTRO_PLATFORM_FIELDS SYSTEM CURRENT_RUNTIME TOOLCHAIN RUNNER RUNNER_PATHS RUNNER_ARGS RUNNER_ENV ARCHIVE
@@ -37,7 +33,6 @@ function(intro_platform name)
   if(arg_UNPARSED_ARGUMENTS)
     set(wrong "unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   elseif(NOT name MATCHES "^[a-z0-9_.-]+$" OR NOT "${arg_DEBIAN_ARCH}" MATCHES "^[a-z0-9-]*$")
-    # Names that go into file names and JSON as they are.
     set(wrong "a name or DEBIAN_ARCH of other characters than a-z, 0-9, _ . -")
   elseif(name IN_LIST platforms)
     set(wrong "declared twice")

@@ -1,24 +1,11 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-# The release plan of each platform, worked out once from its entry in
-# cmake/platforms.cmake and the project's name and version: what its release
-# files are called and where its executable is in each layout. It is one JSON
-# object, which the build tree's manifest carries to packaging and the tests,
-# and which CMake reads with string(JSON); nothing else composes a
-# platform's file names or paths.
-#
-# intro_release_plan(PLATFORM OUT) sets OUT to
-#   {"platform": PLATFORM, "system": "Linux", "Windows" or "WASI",
-#    "archive": "NAME-VERSION-PLATFORM.FORMAT", "archive_top": its one folder,
-#    "format": "zip" or "tar.gz", "deb": "NAME_VERSION_ARCH.deb" or "",
-#    "page": "NAME-VERSION.html" (WASI) or "", "boms": the bills of materials
-#    beside the archive and the package, "executable": {"archive":
-#    "ARCHIVE_TOP/bin/NAME.SUFFIX", "deb": "usr/bin/NAME" or ""}}
-# intro_check_release_files() stops the configure where two platforms'
-# release files would share a name, naming the file.
+# intro_release_plan(PLATFORM OUT): the platform's release plan, its files'
+# names and its executable's paths, as one JSON object (HACKING.md gives its
+# fields), which the manifest carries; nothing else composes them.
+# intro_check_release_files() stops where two platforms' files share a name.
 
-# The file name suffix of an executable for SYSTEM, as CMake names them
-# (cmake/Platform/WASI.cmake takes WASI's from here).
+# Platform/WASI.cmake takes WASI's from here.
 function(intro_executable_suffix system out)
   set(suffix "")
   if(system STREQUAL "Windows")
@@ -52,7 +39,6 @@ function(intro_release_plan platform out)
   if(system STREQUAL "WASI")
     set(page "${PROJECT_NAME}-${PROJECT_VERSION}.html")
   endif()
-  # Every value is a name of the characters intro_platform() allows.
   string(CONCAT plan "{\"platform\": \"${platform}\", \"system\": \"${system}\", \"archive\": \"${top}.${format}\", "
                 "\"archive_top\": \"${top}\", \"format\": \"${format}\", \"deb\": \"${deb}\", \"page\": \"${page}\", "
                 "\"boms\": [${boms}], \"executable\": {\"archive\": \"${top}/${bin}/${PROJECT_NAME}${suffix}\", "

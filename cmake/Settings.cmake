@@ -1,19 +1,15 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 # The build's settings, each with its one default, and who the project is.
-# intro_missing(NEEDS MISSING) says that MISSING ("TOOL not found (Debian:
-# PACKAGE)") keeps NEEDS from being made: under INTRO_STRICT the configure
-# stops there, otherwise intro_report_left_out() says, in one line at its
-# end, all that was left out.
+# intro_missing(NEEDS MISSING) stops a strict configure, or leaves NEEDS out
+# for intro_report_left_out() to say at its end.
 
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
 endif()
 
-# What CI and the release make strict, in one setting: compiler warnings are
-# errors, and a tool that is needed fails the configure instead of being left
-# out. The release preset turns it on; elsewhere the CI variable gives its
-# default, and this is the one place the build reads it.
+# What CI and the release make strict, in one setting; the one place the
+# build reads CI.
 if("$ENV{CI}")
   set(strict_default ON)
 else()
@@ -29,8 +25,6 @@ option(INTRO_STATIC "Link the C++ runtime, and the C library where possible, sta
 set(INTRO_CROSS_PLATFORMS "all"
     CACHE STRING "The platforms of cmake/platforms.cmake a native Linux build cross-builds, tests and releases: all, none (empty) or a list")
 set(INTRO_SANITIZERS "" CACHE STRING "Sanitizers to build the program and its tests with, such as address;undefined")
-# The lint preset's: static analysis of every compile, clang-tidy with
-# .clang-tidy and cppcheck, and the tests of tests/lint/.
 option(INTRO_LINT "Run clang-tidy and cppcheck on every compile, and the lint tests" OFF)
 if(INTRO_LINT)
   set(CMAKE_CXX_CLANG_TIDY clang-tidy)
@@ -38,28 +32,22 @@ if(INTRO_LINT)
                          "--suppressions-list=${PROJECT_SOURCE_DIR}/tests/lint/cppcheck-suppressions.txt"
                          --error-exitcode=1 --quiet)
 endif()
-# Where .ci/install-npm-tools put the tests' npm packages: this source's
-# build/npm-tools, or, for a copy of the source built elsewhere (a
-# reproduction), the folder INTRO_NPM_TOOLS names in the environment of its
-# first configure.
+# Where .ci/install-npm-tools put the tests' npm packages, or, for a copy of
+# the source built elsewhere (a reproduction), where the environment says.
 if(DEFINED ENV{INTRO_NPM_TOOLS})
   set(npm_tools_default "$ENV{INTRO_NPM_TOOLS}")
 else()
   set(npm_tools_default "${PROJECT_SOURCE_DIR}/build/npm-tools")
 endif()
 set(INTRO_NPM_TOOLS "${npm_tools_default}" CACHE PATH "The folder whose node_modules holds the tests' npm packages")
-# The release's own tests of the files it packed, in packages/ of the tree
-# (labelled release-files), which run before it is sealed: the release preset
-# turns them on.
 option(INTRO_TEST_RELEASE_FILES "Also test the release files packed in packages/, as the release preset does" OFF)
-# A package must name a real maintainer before it is published; the release
-# warns while it names this placeholder, whose domain can never be reached.
+# The release warns while a package names this placeholder, whose domain can
+# never be reached.
 set(INTRO_MAINTAINER_PLACEHOLDER "Unnamed Packager <packager@unnamed.invalid>")
 set(INTRO_MAINTAINER "${INTRO_MAINTAINER_PLACEHOLDER}"
     CACHE STRING "Name and address the Debian package gives as its maintainer")
 
 set(INTRO_AUTHORS "The intro authors")
-# The program's licence, as SPDX names it (LICENSE holds its text).
 set(INTRO_LICENCE "MIT")
 set(INTRO_COPYRIGHT_YEARS "2026")
 set(INTRO_COPYRIGHT "Copyright (c) ${INTRO_COPYRIGHT_YEARS} ${INTRO_AUTHORS}")

@@ -1,12 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-# The platform this tree builds for, as cmake/platforms.cmake and the release
-# files name it (x86_64-linux, x86_64-windows, ...), and what its entry says
-# of it. A cross build made by a native one is told it (INTRO_PLATFORM); a
-# tree configured by hand derives it from the system and processor.
-#   INTRO_PLATFORM      the platform
-#   INTRO_DEBIAN_ARCH   Debian's name for its architecture, where it has a .deb
-#   INTRO_PLAN          its release plan, as JSON (cmake/ReleasePlan.cmake)
+# The platform this tree builds for (INTRO_PLATFORM, given to a cross build,
+# else derived), its INTRO_DEBIAN_ARCH and its release plan, INTRO_PLAN.
 
 if(NOT INTRO_PLATFORM)
   string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" processor)
@@ -28,7 +23,6 @@ if(NOT INTRO_PLATFORM IN_LIST platforms)
   intro_platform(${INTRO_PLATFORM} SYSTEM ${system})
 endif()
 intro_platform_get(${INTRO_PLATFORM} DEBIAN_ARCH INTRO_DEBIAN_ARCH)
-# Its release plan, and no two platforms' release files of one name.
 include(ReleasePlan)
 intro_check_release_files()
 intro_release_plan(${INTRO_PLATFORM} INTRO_PLAN)

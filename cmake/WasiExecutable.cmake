@@ -1,13 +1,9 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-# What a WASI build of intro adds: a writev that hands the host no empty
-# buffer (src/wasi-writev.cpp says why), so that the module writes once a
-# line; and a module as small and as quick to start as Binaryen makes it,
-# for a page downloads and compiles it. It is compiled and linked with -Oz,
-# the last of its flags, and the link has wasm-opt -Oz optimise it (clang runs
-# wasm-opt at the link's level); wasm-ctor-eval then runs its start-up (the
-# standard streams and the locale readied) at build time, as far as it calls
-# nothing of the host.
+# What a WASI build of intro adds: src/wasi-writev.cpp, and a module as small
+# and quick to start as Binaryen makes it, for a page downloads it. -Oz comes
+# last, and clang runs wasm-opt at the link's level; wasm-ctor-eval runs the
+# start-up at build time, as far as it calls nothing of the host.
 
 if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
   target_sources(intro PRIVATE src/wasi-writev.cpp)

@@ -1,11 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-# What a Windows build of intro adds: the .exe's version information, a PE
-# header without the build time, and, where INTRO_WINDOWS_LAUNCHER asks for
-# it, the launcher that the Windows tests start intro.exe with, through
-# CreateProcess as a Windows parent does. The launcher needs this toolchain,
-# so a native Linux build has its Windows builds make it, and its tests run
-# it under Wine.
+# What a Windows build of intro adds, and the launcher that the Windows tests
+# start intro.exe with, which needs this toolchain.
 
 if(WIN32)
   enable_language(RC)
@@ -13,8 +9,6 @@ if(WIN32)
   target_sources(intro PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/version.rc")
 endif()
 if(MINGW)
-  # By default the linker writes the build time into the PE header, so two
-  # builds of one source would differ.
   target_link_options(intro PRIVATE LINKER:--no-insert-timestamp)
   option(INTRO_WINDOWS_LAUNCHER "Also build the launcher that the Windows tests start intro.exe with" OFF)
   if(INTRO_WINDOWS_LAUNCHER)

@@ -1,21 +1,14 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-# What every toolchain file for Debian's GNU cross compilers to Linux says:
-# the file sets CMAKE_SYSTEM_PROCESSOR and intro_gnu_triplet (the compilers'
-# prefix, aarch64-linux-gnu and so on) and includes this one, which finds
-# TRIPLET-g++ (Debian: g++-TRIPLET) and looks for libraries and headers in
-# /usr/TRIPLET only. The executable is linked statically like the native one.
+# What every toolchain file for Debian's GNU cross compilers to Linux says,
+# once the file has set CMAKE_SYSTEM_PROCESSOR and intro_gnu_triplet.
 #
-# The C library and GCC's runtime linked in are the cross compiler's own
-# (libc6-dev-ARCH-cross, libstdc++-N-dev-ARCH-cross), which Debian builds
-# once per release and does not update. Where Debian publishes the
-# architecture itself, the toolchain file also sets intro_gnu_multiarch to
-# its Debian name (arm64, armhf), and the link takes that architecture's own
-# static glibc and GCC runtime (libc6-dev:ARCH and libstdc++-N-dev:ARCH,
-# installed beside the machine's own through multiarch), which get every
-# point release's fixes, as the native build's do. Their start files and
-# libraries replace the cross ones; the headers stay the cross packages', of
-# the same releases, whose interfaces a point release keeps.
+# The cross compiler's own glibc and GCC runtime are built once per Debian
+# release and never updated. Where Debian publishes the architecture, the
+# file sets intro_gnu_multiarch (arm64, armhf), and the link takes that
+# architecture's own static libraries through multiarch, which get every
+# point release's fixes, as the native build's do; the headers stay the
+# cross packages', whose interfaces a point release keeps.
 set(CMAKE_SYSTEM_NAME Linux)
 
 find_program(INTRO_CROSS_CXX NAMES ${intro_gnu_triplet}-g++)

@@ -1,14 +1,12 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-# Installs the build tree BUILD_DIR in the release's layouts under LAYOUTS,
-# afresh, as cmake/Layouts.cmake describes them: EXECUTABLE below
-# LAYOUTS/archive and, where the platform has a Debian package,
-# DEB_EXECUTABLE below LAYOUTS/deb, as the release plan places them, and,
-# where PAGE is given, the web page of the module that page.py, run by
-# PYTHON, writes. Records the SHA-256 of each in LAYOUTS/SHA256SUMS.
-#
-# Usage: cmake -DBUILD_DIR=DIR -DLAYOUTS=DIR -DARCHIVE_TOP=NAME -DEXECUTABLE=PATH [-DDEB_EXECUTABLE=PATH]
-#              [-DPAGE=FILE -DPYTHON=PROGRAM -DSOURCE_DIR=DIR] -P install-layouts.cmake
+# Installs the build tree BUILD_DIR afresh in its layouts under LAYOUTS:
+#   archive/ARCHIVE_TOP/  the components Runtime, Man and Archive, stripped
+#   deb/usr/              Man, Docs and a copy of the archive's executable,
+#                         where DEB_EXECUTABLE is given
+#   page/                 the web page, where PAGE is given
+#   SHA256SUMS            of each executable and the page, which packaging
+#                         refuses once it no longer matches
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${LAYOUTS}")
@@ -34,8 +32,6 @@ foreach(prefix IN LISTS prefixes)
   endforeach()
 endforeach()
 
-# The executable is installed, and stripped, once: the Debian package's
-# layout holds a copy of the very file the archive's holds.
 if(NOT EXISTS "${LAYOUTS}/archive/${EXECUTABLE}")
   message(FATAL_ERROR "the build installed no ${LAYOUTS}/archive/${EXECUTABLE}, where the release plan has it")
 endif()

@@ -1,13 +1,10 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-# Touches STAMP when a file that the last link took from the system is no
-# longer as it was then: another time or size, or gone. INPUTS, which
-# packaging/notices.py writes after each link, lists them, a line each:
-# modification time in seconds, size, path. An upgraded package's files keep
-# the time they had in the package, which may be older than the last link, so
-# each file is compared with its own record, not with the stamp.
-#
-# Usage: cmake -DINPUTS=FILE -DSTAMP=FILE -P link-inputs.cmake
+# cmake -DINPUTS=FILE -DSTAMP=FILE -P link-inputs.cmake touches STAMP when a
+# file that the last link took from the system (INPUTS, from notices.py) has
+# another time or size, or is gone. An upgraded package's files keep their
+# time in the package, which may be older than the link, so each file is
+# compared with its own record, not with the stamp.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT EXISTS "${INPUTS}")

@@ -1,15 +1,11 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-# What every toolchain file for Debian's MinGW-w64 cross compilers says: the
-# file sets CMAKE_SYSTEM_PROCESSOR and intro_mingw_triplet (x86_64-w64-mingw32,
-# i686-w64-mingw32) and includes this one, which finds TRIPLET-g++-win32 and
-# the resource compiler, for the executable's version information, and
-# looks for libraries and headers in /usr/TRIPLET only.
+# What every toolchain file for Debian's MinGW-w64 cross compilers says,
+# once the file has set CMAKE_SYSTEM_PROCESSOR and intro_mingw_triplet.
 #
-# Only the win32 thread model's compiler is taken. intro starts no thread,
-# and the posix model's would link winpthreads into it for nothing (13 KB,
-# and one more licence to carry) and import GetTickCount64, which Windows
-# before Vista lacks, so the .exe would no longer start on Windows XP.
+# Only the win32 thread model's compiler is taken: the posix model's would
+# link winpthreads in for nothing (13 KB, and one more licence) and import
+# GetTickCount64, which Windows XP lacks.
 set(CMAKE_SYSTEM_NAME Windows)
 string(REPLACE "_" "-" package_arch "${intro_mingw_triplet}")
 string(REGEX REPLACE "-w64-mingw32$" "" package_arch "${package_arch}")

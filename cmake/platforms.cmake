@@ -1,14 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-# The platforms intro is built, tested and released for, one entry each (see
-# cmake/Platform.cmake; HACKING.md says what each field means). A native
-# Linux build cross-builds every entry with a toolchain file, runs the
-# command-line cases on it under its runner, and puts it in the release;
-# .ci/run installs the packages the entries name. The arm64 and armhf builds
-# link Debian's current glibc and GCC runtime for their architecture, through
-# multiarch; riscv64, which Debian 12 does not publish, the cross toolchain's.
+# The platforms intro is built, tested and released for, one entry each;
+# HACKING.md says what each field means.
 
-# The cases that mean nothing under a runner, with the reason.
 set(under_wine
     "Cases/FileSizeLimit.*"
     "Unix resource limits do not reach a Windows program under Wine as they would on Windows, and Wine's own files fall under them too"
@@ -55,18 +49,13 @@ intro_platform(
   riscv64-linux TOOLCHAIN cmake/riscv64-linux-gnu.cmake RUNNER qemu-riscv64 RUNNER_PACKAGE qemu-user
   PACKAGES g++-riscv64-linux-gnu DEBIAN_ARCH riscv64 LINUX_MINIMUM 4.15 LEAVE_OUT ${under_qemu_user})
 
-# The browsers the web page is tested in, one for each engine that readers'
-# browsers run on: ENGINE:PROGRAM:PACKAGE, the program the test starts and
-# the Debian package that installs it.
+# The browsers the web page is tested in, one an engine: ENGINE:PROGRAM:PACKAGE.
 set(INTRO_PAGE_ENGINES chromium:chromium:chromium firefox:firefox-esr:firefox-esr
                        webkit:WebKitWebDriver:webkit2gtk-driver)
 list(TRANSFORM INTRO_PAGE_ENGINES REPLACE "^.*:" "" OUTPUT_VARIABLE page_packages)
 
-# WebAssembly under WASI (preview 1): the module for any WASI runtime, and
-# the web page the release makes of it. node's WASI runs it here, through
-# the project's runner; the page opens in each browser, and the Nu Html
-# Checker (Java) reads it. WASI has no signals: a reader that has gone is a
-# write error, as on Windows.
+# The module and its web page, which the browsers open and the Nu Html
+# Checker (Java) reads.
 intro_platform(
   wasm32-wasi SYSTEM WASI ARCHIVE zip TOOLCHAIN cmake/wasm32-wasi.cmake
   RUNNER node nodejs RUNNER_ARGS ${CMAKE_CURRENT_LIST_DIR}/../tests/wasi/run-wasi.mjs RUNNER_PACKAGE nodejs

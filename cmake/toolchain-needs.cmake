@@ -1,8 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 # intro_toolchain_needs(FILE PACKAGE [WHAT]) stops a toolchain file, saying
-# "WHAT not found (Debian: PACKAGE)", unless FILE, which the Debian package
-# PACKAGE installs, is there; WHAT is FILE unless given.
+# "WHAT not found (Debian: PACKAGE)", unless FILE is there.
 function(intro_toolchain_needs file package)
   set(what "${file}")
   if(ARGC GREATER 2)

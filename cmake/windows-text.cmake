@@ -1,12 +1,9 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-# intro_windows_text(DIR NAMES): makes each text file NAMES names in DIR one
-# that every Windows editor reads as it is meant: every line ends with CR LF,
-# whatever it ended with, and a file that holds any non-ASCII character
-# starts with UTF-8's byte-order mark, without which Notepad before Windows
-# 10 version 1903 takes UTF-8 for the ANSI code page and garbles it. A name
-# not installed there is passed over. The install rules of a Windows build
-# run it (cmake/Install.cmake).
+# intro_windows_text(DIR NAMES) makes each text file of DIR that NAMES names
+# one that every Windows editor reads as meant: CR LF line ends, and UTF-8's
+# byte-order mark before any non-ASCII text, without which Notepad before
+# Windows 10 version 1903 takes UTF-8 for the ANSI code page.
 
 function(intro_windows_text dir names)
   string(ASCII 239 187 191 bom)

@@ -1,12 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-"""Packs a directory into a .tar.gz or .zip that depends on nothing but the
-files' names, contents and executable bits: entries in sorted order, one time
-stamp for all of them, owner root, and modes 0755 or 0644. Two runs on equal
-trees give equal bytes, whoever runs them, wherever and whenever.
-
-write() packs a directory as a .tar.gz or a .zip, as its name ends; the
-archive holds the directory itself as its one top folder.
+"""Packs a directory, as its one top folder, into a .tar.gz or .zip that
+depends on nothing but the files' names, contents and executable bits:
+entries in sorted order, one time stamp, owner root, modes 0755 or 0644.
 """
 
 import gzip
@@ -18,8 +14,7 @@ import zipfile
 
 
 def entries(root):
-    """(path in the archive, path on disk, is_dir) for root and all below it,
-    parents before children and names in byte order."""
+    """(path in the archive, path on disk, is_dir), in byte order."""
     top = os.path.basename(os.path.normpath(root))
     found = [(top, root, True)]
     for directory, subdirs, files in os.walk(root):
@@ -76,8 +71,6 @@ def write_zip(output, root, mtime):
 
 
 def write(output, directory, mtime):
-    """Packs directory into output, every entry dated mtime (seconds since
-    1970)."""
     if output.endswith(".tar.gz"):
         write_tar_gz(output, directory, mtime)
     elif output.endswith(".zip"):

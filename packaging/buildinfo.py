@@ -2,13 +2,8 @@
 # SPDX-License-Identifier: MIT
 """The release's build information, NAME-VERSION.buildinfo, in the spirit of
 Debian's .buildinfo files: what anyone needs to make the same release files
-again, byte for byte, with packaging/reproduce.py, in Debian's control-file
-syntax (RELEASING.md says what each field holds): Format, Source, Version,
-Commit, Source-Date-Epoch, Maintainer, Build-Architecture,
-Installed-Build-Depends (the exact version of every Debian package whose
-code writes a byte of the release, found from what ran, code_ran()) and
-Checksums-Sha256. buildinfo_rules.py gives the rule of each field, and reads
-one.
+again, byte for byte (RELEASING.md says what each field holds), the
+packages found from the code that ran. buildinfo_rules.py reads one.
 """
 
 import os
@@ -27,12 +22,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 def code_ran(trees, ran):
     """The files of the code whose output lands in a release file, as it
-    ran: the manifests' tools; every module this Python has loaded, which
-    are those of packaging's modules, notices.py and page.py among them, and
-    every shared library mapped into it; what made the Debian packages (ran,
-    as deb.make() gives it); the licences the notices quote; and the CMake
-    modules that each tree's configure read, as its generator records
-    them."""
+    ran, outside the source and build trees: the manifests' tools, all this
+    Python loaded and maps (notices.py and page.py among them), what made
+    the Debian packages (ran), the licences quoted and the CMake modules each
+    configure read."""
     paths = {path for tree in trees for path in tree.tools}
     paths |= {module.__file__ for module in list(sys.modules.values()) if getattr(module, "__file__", None)}
     paths |= libraries_mapped()
@@ -47,9 +40,8 @@ def code_ran(trees, ran):
 
 
 def libraries_mapped():
-    """The shared libraries this process maps, but those preloaded into it
-    from outside (LD_PRELOAD: libfaketime, under reprotest's time
-    variation), which are no part of the release's making."""
+    """The shared libraries this process maps, but those preloaded from
+    outside (libfaketime, under reprotest), no part of the release's making."""
     preloaded = {os.path.basename(name) for name in re.split(r"[ :]", os.environ.get("LD_PRELOAD", "")) if name}
     found = set()
     with open("/proc/self/maps", encoding="utf-8") as maps:
@@ -62,8 +54,6 @@ def libraries_mapped():
 
 
 def cmake_modules(tree):
-    """The files outside the source and build trees that the tree's
-    configure read, as the Makefile generator lists them."""
     record = os.path.join(tree.build_dir, "CMakeFiles", "Makefile.cmake")
     if not os.path.exists(record):
         fail(f"{record} is missing: the release's trees are configured with CMake's Makefile generator")
@@ -73,8 +63,6 @@ def cmake_modules(tree):
 
 
 def packages(trees, ran=()):
-    """{package: version} of every package whose code wrote a release
-    file's bytes, sorted by name; ran, what made the Debian packages."""
     found = set()
     for path, package in dpkg.owners(code_ran(trees, ran)).items():
         if package is None:
@@ -89,8 +77,7 @@ def packages(trees, ran=()):
 
 
 def write(path, trees, commit, epoch, ran):
-    """Writes the build information of the release files beside path, which
-    are all there but SHA256SUMS; ran is what made the Debian packages."""
+    """Writes the build information of the release files beside path."""
     native = trees[0]
     output = os.path.dirname(path)
     lines = ["Format: 1.0", f"Source: {native.name}", f"Version: {native.version}", f"Commit: {commit}",

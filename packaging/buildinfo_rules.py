@@ -1,11 +1,9 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 """The rule each field of a release's build information must match, and
-reading one against them: read() gives its fields, each checked. The build
-information comes with a download, so every field is input: it goes into
-paths, a configure's cache and packages only once it has matched, and a
-message shows a value only escaped, as ascii() does. The fields are those
-buildinfo.py writes.
+read(), which checks each. It comes with a download, so every field is
+input: it goes into paths, a configure's cache and packages only once it
+has matched, and a message shows a value only escaped.
 """
 
 import os
@@ -16,7 +14,6 @@ import dpkg
 
 
 def file_name(name, version):
-    """What the build information of NAME VERSION is called."""
     return f"{name}-{version}.buildinfo"
 
 
@@ -24,13 +21,10 @@ class BuildInfoError(Exception):
     pass
 
 
-# The most of a text file of a release that is read: a build information
-# and SHA256SUMS are a few kilobytes. The most packages and files it may
-# list, and the most bytes all the files it lists may hold: a release holds
-# some twenty files of 3 MiB in all, made with some three hundred packages.
+# Bounds well above a release's: a build information and SHA256SUMS of a
+# few kilobytes, some twenty files of 3 MiB in all, some 65 packages.
 TEXT_LIMIT = 1 << 20
 LIMITS = {"Installed-Build-Depends": 2000, "Checksums-Sha256": 100, "bytes": 64 << 20}
-# What each field must be, as a pattern and as the words that say so.
 PLAIN_NAME = r"[A-Za-z0-9][A-Za-z0-9._+~-]*"
 # Debian Policy 5.6.12: [epoch:]upstream_version[-debian_revision].
 DEBIAN_VERSION = r"(?:[0-9]+:)?[0-9][A-Za-z0-9.+~]*(?:-[A-Za-z0-9.+~]+)*"
@@ -59,11 +53,9 @@ MULTILINE = ("Installed-Build-Depends", "Checksums-Sha256")
 
 
 def check_maintainer(value):
-    """Raises BuildInfoError unless value is a maintainer as the build
-    information may name one: CMake would read ";" as a list's separator and
-    "$", "{", "}" or "\\" as a variable or an escape, a leading "-" as an
-    option, and a control or format character (a right-to-left override)
-    shows what is not there."""
+    """CMake would read ";" as a list's separator and "$", "{", "}" or "\\"
+    as a variable or an escape, a leading "-" is an option, and a control or
+    format character (a right-to-left override) shows what is not there."""
     found = re.fullmatch(r"([^<>@]*) <([^<>@\s]+)@([^<>@\s]+)>", value)
     if (not found or not found.group(1).strip() or value.startswith("-") or set(value) & set(";${}\\")
             or any(unicodedata.category(character) in ("Cc", "Cf", "Zl", "Zp") for character in value)):
@@ -71,11 +63,9 @@ def check_maintainer(value):
 
 
 def read(path, project):
-    """The fields of a build information file, each checked against its
-    rule, Source against project (the name of the project that reads it):
-    strings, but for Installed-Build-Depends ({package: version}) and
-    Checksums-Sha256 ({file: (SHA-256, size)}). Raises BuildInfoError,
-    naming the field and its rule, on the first that does not match."""
+    """The fields of a build information file, each checked, Source against
+    project: strings, but Installed-Build-Depends ({package: version}) and
+    Checksums-Sha256 ({file: (SHA-256, size)})."""
     name = os.path.basename(path)
 
     def refuse(field, value, rule=None):

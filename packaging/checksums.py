@@ -1,9 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-"""SHA-256, of a file and of a folder's files as SHA256SUMS lists them: the
-one place packaging hashes a file, writes SHA256SUMS and reads one, each
-line as sha256sum writes it (64 lower-case hexadecimal digits, two spaces
-and a name, ended by a line feed alone)."""
+"""SHA-256 and SHA256SUMS, as sha256sum writes them: the one place
+packaging hashes a file."""
 
 import hashlib
 import os
@@ -12,23 +10,18 @@ import re
 import buildinfo_rules
 
 
-
 def sha256(path):
-    """The SHA-256 of the file at path, read as a stream."""
     with open(path, "rb") as data:
         return hashlib.file_digest(data, "sha256").hexdigest()
 
 
 def sums_text(directory):
-    """SHA256SUMS of every file in directory, sorted by name."""
     return "".join(f"{sha256(os.path.join(directory, name))}  {name}\n" for name in sorted(os.listdir(directory)))
 
 
 def read_sums(path, name=buildinfo_rules.PLAIN_NAME):
-    """{name: SHA-256} of the SHA256SUMS file at path, read within
-    buildinfo_rules.TEXT_LIMIT, each name matching the pattern name (a
-    plain file name unless given) and there once; a line that is not of
-    the form is refused, with what it holds."""
+    """{name: SHA-256} of the SHA256SUMS file at path, each name matching
+    the pattern name, once."""
     file = os.path.basename(path)
     with open(path, "rb") as data:
         raw = data.read(buildinfo_rules.TEXT_LIMIT + 1)

@@ -1,17 +1,10 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-"""The Debian package of one Linux build tree: make() puts the tree's
-Debian layout, which its build installed (cmake/Layouts.cmake), in a
-package build folder and has debhelper's binary-package steps make
-NAME_VERSION_ARCH.deb of it, as Debian's own packages are made. They build
-and strip nothing: the executable packed is the one installed.
-
-The package is declared in packaging/debian/: the control file, with the
-maintainer and Built-Using as substitution variables, the maintainer
-scripts, and the lintian overrides. Made here are the machine-readable
-copyright file (copyright.in, with LICENSE's text) and the changelog, in
-Debian's format, from every released entry of CHANGELOG.md. Every file is
-owned by root, and dated by the release time.
+"""The Debian package of one Linux build tree: debhelper's binary-package
+steps make it of the Debian layout its build installed, as Debian's own are
+made, building and stripping nothing. It is declared in packaging/debian/;
+made here are its copyright file, with LICENSE's text, and its changelog,
+from CHANGELOG.md's released entries.
 """
 
 import datetime
@@ -42,9 +35,8 @@ PROGRAMS = ("gzip", "md5sum", "tar", "dpkg-deb")
 
 
 def copyright_file(tree, maintainer):
-    """copyright.in with each @NAME@ filled in; LICENSE after its copyright
-    line is its License field, each line indented by one space, a blank line
-    as " ."."""
+    """copyright.in filled in; LICENSE after its copyright line is the
+    License field."""
     with open(os.path.join(tree.source_dir, "LICENSE"), encoding="utf-8") as text:
         licence = text.read()
     at = licence.find(f"{tree.copyright}\n")
@@ -58,13 +50,10 @@ def copyright_file(tree, maintainer):
 
 
 def debian_changelog(tree, release_time, maintainer):
-    """CHANGELOG.md's released entries, newest first, as a Debian changelog:
-    each entry's paragraphs and list items become its items, and it is dated
-    by its heading, at the day's start. The newest is dated to the second by
-    the release time where that falls on its day, else (a release made
-    later, from a later commit of the same version) by the day's last
-    second: either way later than an older entry of the same day, as Debian
-    requires."""
+    """CHANGELOG.md's released entries as a Debian changelog, each dated by
+    its heading. The newest is dated by the release time where that falls
+    on its day, else by the day's last second: either way later than an
+    older entry of the same day, as Debian requires."""
     with open(os.path.join(tree.source_dir, "CHANGELOG.md"), encoding="utf-8") as text:
         changelog = text.read()
     entries = re.findall(r"^## \[([0-9][^]]*)\] - ([0-9-]+)\n(.*?)(?=^## |\Z)", changelog, re.M | re.S)
@@ -88,8 +77,6 @@ def debian_changelog(tree, release_time, maintainer):
 
 
 def check_can_make(maintainer):
-    """Stops unless a package naming maintainer can be made here, saying
-    why not."""
     for tool, package in TOOLS.items():
         if shutil.which(tool) is None:
             fail(f"The Debian package is made with {tool}, which is not installed (Debian: {package})")
@@ -100,11 +87,9 @@ def check_can_make(maintainer):
 
 
 def make(tree, output_dir, mtime, maintainer, bill):
-    """Builds the tree's package in output_dir, every file dated mtime, naming
-    maintainer, with bill, the bill of materials of its executable, beside
-    the notices, and returns the files of the code that made it: the steps'
-    programs, and every Perl program and module they ran. The caller has
-    checked first, with check_can_make(), before it wrote anything."""
+    """Makes the tree's package in output_dir, with bill beside the notices,
+    once check_can_make() has passed, and returns the files of the code that
+    made it."""
     if not tree.static:
         fail("The Debian package is made of the statically linked build: it declares no dependencies. "
              "Configure with -DINTRO_STATIC=ON")
@@ -125,9 +110,7 @@ def make(tree, output_dir, mtime, maintainer, bill):
                   encoding="utf-8", newline="\n") as out:
             out.write(bill)
 
-        # debhelper takes the architecture it packages for from here, and
-        # dpkg-deb the time of its archive members. Without root, as
-        # dpkg-buildpackage tells it from the control file's
+        # Without root, as dpkg-buildpackage tells it from the control file's
         # Rules-Requires-Root: files are owned by root in the package only.
         modules_ran = os.path.join(work, "modules-ran")
         environment = dict(os.environ, DEB_HOST_ARCH=tree.debian_arch, SOURCE_DATE_EPOCH=str(mtime),

@@ -1,9 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-"""What dpkg knows of the packages installed here: which package installed
-a file, and a package's version, architecture and source. The notices, the
-release's build information and reproduce.py ask it here, the one place
-that runs dpkg-query."""
+"""What dpkg knows of the packages installed here: the one place that runs
+dpkg-query."""
 
 import os
 import re
@@ -29,8 +27,7 @@ def candidates(path):
 
 
 def owners(paths):
-    """{path: the binary package that installed it, as dpkg names it, or
-    None} for each of paths, from one query."""
+    """{path: the package that installed it, or None}, from one query."""
     names = {path: candidates(path) for path in paths}
     _, out = query("--search", *{name for found in names.values() for name in found})
     by_name = {}
@@ -42,7 +39,6 @@ def owners(paths):
 
 
 def package_info(package):
-    """What dpkg knows of an installed package, or None."""
     fields = ["${binary:Package}", "${Version}", "${Architecture}", "${source:Package}", "${source:Version}",
               "${Built-Using}"]
     status, out = query("--show", "--showformat=" + "\\t".join(fields) + "\\n", package)
@@ -62,8 +58,7 @@ def package_info(package):
 
 
 def versions(packages):
-    """{package: version} of those of packages that are installed, as dpkg
-    names them, from one query."""
+    """{package: version} of those of packages that are installed."""
     _, out = query("--show", "--showformat=${binary:Package}\\t${Version}\\n", *packages)
     return dict(line.split("\t", 1) for line in out.splitlines() if "\t" in line)
 
@@ -74,6 +69,5 @@ def older(version, than):
 
 
 def native_architecture():
-    """Debian's name for this machine's architecture."""
     result = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True, check=True)
     return result.stdout.strip()

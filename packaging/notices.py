@@ -1,21 +1,19 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-"""Says what an executable is made of, from the linker's map of its link:
+"""Says what an executable is made of, from the linker's map of its link.
 
   notices.py write MANIFEST
 
 writes, for the build tree MANIFEST describes, the third-party notices, the
 bill of materials (sbom.py), and the files the link took from the system,
-with their times and sizes, for the build to relink when one changes. What
-the link took is every object file and archive member the map lists (GNU
-ld's, or wasm-ld's), but the build's own and shared libraries; dpkg says
-which package installed each. Every source package found needs an entry in
-COMPONENTS: its licence and the texts that travel with a binary. Code of a
-package without one is left out with a warning, and PLATFORM.notices fails.
+for the build to relink when one changes. Every source package the link
+took code of needs an entry in COMPONENTS; code of one without is left out
+with a warning, and PLATFORM.notices fails.
 """
 
 import argparse
+import dataclasses
 import os
 import re
 import sys
@@ -27,17 +25,21 @@ import source
 from tree import Tree
 
 
+@dataclasses.dataclass(frozen=True)
 class Component:
-    """What the notices say of the code of one Debian source package: its
-    name and SPDX licence; the texts of /usr/share/common-licenses that its
-    licence asks to ship with a binary; whether the LGPL's terms for a
-    program linked statically apply; for a toolchain package that rebuilds
-    another source package, that one's name as its Built-Using gives it; and
-    a note on its copyright file."""
+    """What the notices say of the code of one Debian source package."""
 
-    def __init__(self, name, spdx, licences=(), lgpl=False, rebuilds=None, more=None):
-        self.name, self.spdx, self.licences, self.lgpl, self.rebuilds, self.more = (name, spdx, licences, lgpl,
-                                                                                    rebuilds, more)
+    name: str
+    spdx: str
+    # The texts of /usr/share/common-licenses to ship with a binary.
+    licences: tuple = ()
+    # Whether the LGPL's terms for a program linked statically apply.
+    lgpl: bool = False
+    # For a toolchain package that rebuilds another source package, that
+    # one's name as its Built-Using gives it.
+    rebuilds: str = None
+    # A note on its copyright file.
+    more: str = None
 
 
 GLIBC = Component(
@@ -70,9 +72,9 @@ COMPONENTS = {
         "WASI libc, with parts of musl", "CC0-1.0 AND MIT AND BSD-2-Clause", ("CC0-1.0", "Apache-2.0"),
         more=("A few of its files carry other permissive licences (ISC, BSD-3-Clause, Apache-2.0, public "
               "domain); its Debian copyright file, in THIRD-PARTY-NOTICES.txt, gives each.")),
-    r"cross-toolchain-base(-ports)?": Component(GLIBC.name, GLIBC.spdx, GLIBC.licences, True, "glibc", GLIBC.more),
-    r"gcc-\d+-cross(-ports)?": Component(GCC.name, GCC.spdx, GCC.licences, False, "gcc", GCC.more),
-    r"gcc-mingw-w64": Component(GCC.name, GCC.spdx, GCC.licences, False, "gcc", GCC.more),
+    r"cross-toolchain-base(-ports)?": dataclasses.replace(GLIBC, rebuilds="glibc"),
+    r"gcc-\d+-cross(-ports)?": dataclasses.replace(GCC, rebuilds="gcc"),
+    r"gcc-mingw-w64": dataclasses.replace(GCC, rebuilds="gcc"),
 }
 LICENCE_TITLES = {
     "LGPL-2.1": "GNU Lesser General Public License, version 2.1",
@@ -162,8 +164,6 @@ def analyse(map_path, build_dir):
 
 
 def source_line(found):
-    """How the notices name a source package: NAME VERSION[, built from
-    NAME VERSION]."""
     line = f"{found['source']} {found['version']}"
     if found["upstream"]:
         line += f", built from {found['upstream'][0]} {found['upstream'][1]}"
@@ -191,9 +191,13 @@ def paragraph(text, indent="", first=None):
                          break_on_hyphens=False) + [""]
 
 
-def lgpl_terms(found, settings):
+def executable_of(tree):
+    return os.path.basename(tree.plan["executable"]["archive"])
+
+
+def lgpl_terms(found, tree):
     library = found["component"].name
-    executable = settings["executable"]
+    executable = executable_of(tree)
     name, version = found["upstream"] or (found["source"], found["version"])
     lines = heading(f"Relinking {executable} with a modified {library}", "-") + [""]
     lines += paragraph(
@@ -213,21 +217,20 @@ def lgpl_terms(found, settings):
                      "the point releases, as it updates the C library of the architectures it publishes.")
     lines += paragraph(more, "  ")
     lines += paragraph(
-        f"The source of {executable} is {settings['source_archive']}, published with this release. To "
+        f"The source of {executable} is {source.archive_name(tree.name, tree.version)}, published with this release. To "
         f"relink {executable}, install your modified library's static form (libc.a and its start "
         "files crt1.o, crti.o and crtn.o) where the compiler takes them from, for instance as a Debian "
         "package built from the source above with your changes; then unpack the source archive and "
         "run, in its folder:", "  ", "- ")
-    lines += [f"      {settings['relink_command']}", ""]
+    lines += [f"      {tree.relink_command}", ""]
     lines += paragraph("The executable this builds is linked statically with the library you installed.", "  ")
     return lines
 
 
-def notices(covered, settings):
-    """The notices' lines."""
-    lines = heading(settings["title"], "=") + [""]
+def notices(covered, tree):
+    lines = heading(f"Third-party notices of {tree.name} {tree.version} for {tree.platform}", "=") + [""]
     lines += paragraph(
-        f"intro is free software under the MIT licence: see LICENSE. Its executable, {settings['executable']}, "
+        f"intro is free software under the MIT licence: see LICENSE. Its executable, {executable_of(tree)}, "
         "also holds code of the components below, linked into it statically when it was built. The "
         "list is what the linker took, from its map of that link: each object file and archive member, "
         "and the Debian package that installed it. Each component's copyright and licence follow, as "
@@ -245,7 +248,7 @@ def notices(covered, settings):
         lines.append("")
     for found in covered:
         if found["component"].lgpl:
-            lines += lgpl_terms(found, settings)
+            lines += lgpl_terms(found, tree)
     licences = []
     for number, found in enumerate(covered, 1):
         component = found["component"]
@@ -281,29 +284,19 @@ def write_inputs(path, taken):
         out.write(text)
 
 
-def settings_of(manifest):
-    """What the notices of one build tree need, from its manifest."""
-    tree = Tree(manifest)
-    return {"map": tree.map, "build_dir": tree.build_dir, "title": f"Third-party notices of {tree.name} "
-            f"{tree.version} for {tree.platform}", "executable": os.path.basename(tree.plan["executable"]["archive"]),
-            "source_archive": source.archive_name(tree.name, tree.version), "relink_command": tree.relink_command,
-            "tree": tree}
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("action", choices=["write"])
     parser.add_argument("manifest")
-    settings = settings_of(parser.parse_args().manifest)
-    tree = settings["tree"]
+    tree = Tree(parser.parse_args().manifest)
     covered, uncovered = analyse(tree.map, tree.build_dir)
     for entry in uncovered:
         print(f"notices.py: warning: the link takes code of {entry}, and no notice is known for it: "
               "give its source package an entry in COMPONENTS", file=sys.stderr)
     with open(tree.notices, "w", encoding="utf-8", newline="\n") as out:
-        out.write("\n".join(line.rstrip() for line in notices(covered, settings)))
+        out.write("\n".join(line.rstrip() for line in notices(covered, tree)))
     program = {key: getattr(tree, key) for key in ("name", "version", "description", "licence", "copyright", "platform")}
-    sbom.write(tree.sbom, sbom.document(program, covered, os.path.join(tree.build_dir, settings["executable"])))
+    sbom.write(tree.sbom, sbom.document(program, covered, os.path.join(tree.build_dir, executable_of(tree))))
     write_inputs(tree.link_inputs, linked_inputs(tree.map, tree.build_dir))
 
 

@@ -1,17 +1,11 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-"""The web page of intro: one HTML file, NAME-VERSION.html, made of
-page.html, that holds the WebAssembly module of a WASI build tree (gzipped,
-in base64), runs it under the WASI host written there when it is opened,
-and shows what it wrote; it carries the module's notices, its bill of
-materials and intro's licence, since it travels alone. Its
-Content-Security-Policy allows only its own scripts and style, by their
-hashes, and no connection: it loads nothing, from a file or a web host.
+"""The web page of intro: page.html with the WebAssembly module a WASI
+build tree installed, whose bytes the tests ran, and its notices, bill of
+materials and licence, since it travels alone.
 
   page.py write MANIFEST MODULE --output FILE
-
-MODULE is the module as the tree installed it, whose bytes the tests ran.
 """
 
 import argparse
@@ -52,8 +46,7 @@ def main():
             .replace("@NOTICES@", html.escape(texts["notices"]))
             .replace("@BILL@", html.escape(sbom.for_release(tree.sbom, args.module)))
             .replace("@MODULE@", "\n".join(packed[i : i + 76] for i in range(0, len(packed), 76))))
-    # The page's own scripts and style, by their hashes, the compiling of
-    # WebAssembly and its empty icon; nothing else, and no connection.
+    # It loads nothing, from a file or a web host.
     script = re.findall(r"<script>(.*?)</script>", page, re.S)
     style = re.findall(r"<style>(.*?)</style>", page, re.S)
     policy = (f"default-src 'none'; script-src {' '.join(map(csp_hash, script))} 'wasm-unsafe-eval'; "

@@ -1,23 +1,14 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-"""Makes intro's packages from build trees, each described by its
-intro-manifest.json, by packing the layouts its build installed as they
-are: it builds nothing. The targets `deb`, `pack` and `release` run it.
+"""Makes intro's packages from build trees by packing the layouts their
+builds installed, as they are: it builds nothing.
 
-  release.py deb MANIFEST --output DIR
-      the Linux tree's Debian package
-  release.py pack MANIFEST --output DIR
-      every release file but SHA256SUMS (RELEASING.md lists them), from the
-      native Linux tree and the cross-built trees it names, for the
-      release's tests to check
-  release.py release MANIFEST --output DIR
-      SHA256SUMS of the files packed, once the tests have passed on them,
-      which must still be those the build information lists
+  release.py deb|pack|release MANIFEST --output DIR
 
-Every time stamp in the files is SOURCE_DATE_EPOCH where it is set, else
-the time of the commit built, else the time an unpacked source archive
-records in .source-date-epoch.
+The targets of those names run it (cmake/PackagingTargets.cmake says what
+each makes). Every time stamp is SOURCE_DATE_EPOCH where it is set, else the
+commit's time, else the one an unpacked source archive records.
 """
 
 import argparse
@@ -59,7 +50,6 @@ def release_time(source_dir, from_git):
 
 
 def source_files(native, from_git):
-    """The source's files, relative, as the source archive holds them."""
     if from_git:
         changes = source.changes(native.source_dir)
         if changes:
@@ -72,8 +62,6 @@ def source_files(native, from_git):
 
 
 def trees_of(native):
-    """The native tree and the cross-built trees it names, or stops, saying
-    what the release needs that this build does not have."""
     missing = [f"the {entry['platform']} executable ({entry['missing']})" for entry in native.cross
                if entry["missing"]]
     if missing:
@@ -111,9 +99,7 @@ def pack(args):
 
     ran = set()
     for tree in trees:
-        # The archive is the layout as installed, with the bill of materials
-        # of its executable beside the notices; the same document goes
-        # beside the archive and the package, which hold the same executable.
+        # The archive and the package hold the same executable, so one bill.
         plan = tree.plan
         bill = sbom.for_release(tree.sbom, tree.installed("archive"), epoch)
         staged = os.path.join(stage, plan["archive_top"])
@@ -128,8 +114,6 @@ def pack(args):
             with open(os.path.join(output, name), "w", encoding="utf-8", newline="\n") as out:
                 out.write(bill)
         if plan["page"]:
-            # The page its build installed, which check_layouts() found
-            # unchanged.
             shutil.copyfile(tree.page, os.path.join(output, plan["page"]))
 
     top = os.path.join(stage, source.archive_top(native.name, native.version))
@@ -178,8 +162,7 @@ def main():
     parser.add_argument("manifest")
     parser.add_argument("--output", required=True)
     args = parser.parse_args()
-    # The package's ar headers, dpkg-deb's own files and the release files
-    # themselves take their modes from the umask.
+    # The package's ar headers and the release files take their modes from it.
     os.umask(0o022)
     {"deb": make_deb, "pack": pack, "release": seal}[args.action](args)
 

@@ -2,23 +2,8 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 """Makes a published release of intro again and compares every file it
-makes, byte for byte, with the published file of that name, as RELEASING.md
-("Reproducing and verifying a release") says.
-
-  reproduce.py BUILDINFO [--source DIR] [--work DIR] [--as-builder]
-
-BUILDINFO is the release's build information, in the folder of the
-published files. The source is this script's, or DIR: a git work tree at the
-release's commit, or its unpacked source archive once found to be the
-commit's. The release is made in WORK (a new folder beside BUILDINFO unless
-given) by the release preset, tests included, with the npm packages of
-INTRO_NPM_TOOLS (this source's build/npm-tools unless set). --as-builder,
-for root, makes it as an account made for it alone (Builder).
-
-Exits with 0 when every published file was made again the same, 1 when one
-was not or the published files are not the release their build information
-describes, 2 when the release could not be made here, which says nothing of
-the published files, and 128 and the signal's number when interrupted.
+makes, byte for byte, with the published one: RELEASING.md ("Reproducing
+and verifying a release") says how to run it and what its status proves.
 """
 
 import argparse
@@ -39,8 +24,7 @@ import source  # noqa: E402
 import verify  # noqa: E402
 
 DIFFERS, CANNOT = 1, 2
-# What of this process's environment the build gets: the rest (a token, an
-# agent's socket) is not the build's.
+# The rest of the environment (a token, an agent's socket) is not the build's.
 KEPT = ("PATH", "HOME", "TMPDIR", "LANG", "LANGUAGE", "TZ", "CI", "TERM")
 # The builder's ids: from the range systemd leaves for such accounts.
 IDS = range(61184, 65520)
@@ -68,7 +52,6 @@ def say(message):
 
 
 def compare_packages(recorded):
-    """Says which installed packages differ from those recorded."""
     here = dpkg.versions(recorded)
     differing = [name for name, version in recorded.items() if here.get(name) != version]
     for name in differing:
@@ -80,8 +63,6 @@ def compare_packages(recorded):
 
 
 def differences(made, published, names):
-    """Of the release files names, those that made and published do not hold
-    the same, byte for byte, and the files made that are not among them."""
     found = []
     for file in names:
         ours, theirs = os.path.join(made, file), os.path.join(published, file)
@@ -95,7 +76,6 @@ def differences(made, published, names):
 
 
 def processes_of(uid):
-    """The processes whose real, effective or saved user id is uid."""
     found = []
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
@@ -109,13 +89,11 @@ def processes_of(uid):
 
 
 def known(database, key):
-    """Whether the account database (passwd, group) has key."""
     found = subprocess.run(["getent", database, str(key)], capture_output=True, check=False)
     return found.returncode == 0
 
 
 def account(command):
-    """Runs useradd, userdel or their kin, or raises Stop with what it said."""
     result = subprocess.run(command, capture_output=True, text=True, check=False)
     if result.returncode != 0:
         raise Stop(f"{' '.join(command)} failed ({result.returncode}): {result.stderr.strip()}")
@@ -123,14 +101,9 @@ def account(command):
 
 class Builder:
     """Where and as whom the release is made: as this process, in work; or,
-    with as_builder, as an account of its own, with a user and group id that
-    were free and that no process had, in work/builder, which only it can
-    write, with a home and a temporary folder there, in a process namespace
-    and a session of its own, with no terminal, its output read by this
-    process. end() ends all its processes, removes what it made where every
-    user may write and its account; take_over() then copies the files it
-    made into a folder of root's, read-only, which the builder cannot
-    reach."""
+    with as_builder, as an account of its own that no process shares, so
+    that end() can find and remove all it leaves, and take_over() copies
+    what it made where it cannot reach."""
 
     def __init__(self, work, as_builder):
         self.top = os.path.join(work, "builder") if as_builder else work
@@ -162,7 +135,7 @@ class Builder:
                  "--home-dir", os.path.join(self.top, "home"), "--shell", "/usr/sbin/nologin",
                  self.name])
         self.made.append("passwd")
-        # Only root writes in work; the builder passes through to its own.
+        # The builder passes through work, which root alone writes, to its own.
         os.chmod(work, 0o711)
         for name in ("home", "tmp"):
             os.makedirs(os.path.join(self.top, name), mode=0o700)
@@ -170,7 +143,6 @@ class Builder:
                                 TMPDIR=os.path.join(self.top, "tmp"))
 
     def hand_over(self):
-        """Gives the builder's folder and all in it to the builder."""
         if self.uid is None:
             return
         for directory, subdirs, files in os.walk(self.top):
@@ -183,8 +155,6 @@ class Builder:
                        "that does")
 
     def run(self, command, cwd, environment):
-        """Runs command, in a session of its own with no terminal, its output
-        passed on; raises Stop where it fails."""
         say(" ".join(command))
         wrapped = command if self.uid is None else [
             "unshare", "--pid", "--fork", "--kill-child", "--mount-proc",
@@ -209,8 +179,6 @@ class Builder:
         self.process = None
 
     def remove_files(self):
-        """Removes what the builder made where every user may write, but its
-        own folder, and says what it could not remove."""
         own, found, stays = os.path.realpath(self.top), [], []
         for folder in ("/tmp", "/var/tmp", "/dev/shm"):
             for directory, subdirs, files in os.walk(folder):
@@ -229,7 +197,6 @@ class Builder:
         return stays
 
     def end(self):
-        """Ends what the build left; raises Stop where the account stays."""
         if self.process is not None:
             try:
                 os.killpg(self.process.pid, signal.SIGKILL)
@@ -260,7 +227,6 @@ class Builder:
             "or account is left")
 
     def take_over(self, made, work):
-        """The folder of the files made, as this process may compare them."""
         if self.uid is None:
             return made
         taken = os.path.join(work, "made")

@@ -1,14 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 """The software bill of materials of an executable, in CycloneDX 1.5 JSON,
-for vulnerability scanners, which cannot see what a static executable holds:
-this module owns its form, notices.py decides what goes in it. It names the
-program, with the executable's SHA-256, and each Debian source package the
-link took code of, at its exact version as a package URL, with its licence
-as an SPDX expression, the source a toolchain package rebuilt
-(pedigree.ancestors) and the binary packages that installed it (nested
-components). The release writes, beside each release file and inside it,
-the document of the executable it packs (for_release()).
+for scanners, which cannot see what a static executable holds: this module
+owns its form, notices.py decides what goes in it.
 """
 
 import datetime
@@ -19,14 +13,12 @@ import uuid
 
 from checksums import sha256
 
-# The namespace of the serial numbers: each is this namespace's UUID of the
-# SHA-256 of the document it numbers.
+# Each serial number is this namespace's UUID of the document's SHA-256.
 SERIAL_NAMESPACE = uuid.uuid5(uuid.NAMESPACE_URL, "https://cyclonedx.org/intro")
 DPKG_NAME = "intro:dpkg-package"
 
 
 def file_name(program):
-    """The document's name in an archive or package, beside the notices."""
     return f"{program}.cdx.json"
 
 
@@ -38,13 +30,12 @@ def distro():
 
 
 def purl(name, version, arch, distribution):
-    """A Debian package's URL: pkg:deb/debian/NAME@VERSION?arch=ARCH&distro=DISTRIBUTION."""
     quote = lambda text: urllib.parse.quote(text, safe="")  # noqa: E731
     return f"pkg:deb/debian/{quote(name)}@{quote(version)}?arch={quote(arch)}&distro={quote(distribution)}"
 
 
 def source_component(source, distribution, program):
-    """The component of one source package of the link (notices.analyse())."""
+    """The component of one source package notices.analyse() found."""
     component = source["component"]
     ref = purl(source["source"], source["version"], "source", distribution)
     description = f"{component.name}, linked statically into {program}."
@@ -68,9 +59,8 @@ def source_component(source, distribution, program):
 
 
 def document(program, covered, executable):
-    """The document of executable, as linked, for program (a dict of name,
-    version, description, licence, copyright and platform) and the sources
-    that the notices found in its link."""
+    """The document of executable, as linked, for program and the sources
+    found in its link."""
     distribution = distro()
     components = [source_component(source, distribution, program["name"]) for source in covered]
     return {
@@ -104,9 +94,8 @@ def load(path):
 
 
 def for_release(path, executable, epoch=None):
-    """The text of the document at path for the executable a release packs
-    (its hash in place of the linked one's), dated by epoch where it is
-    given, with a serial number made of the rest of its content."""
+    """The text of the document at path for the executable a release packs,
+    dated by epoch where it is given."""
     doc = load(path)
     doc["metadata"]["component"]["hashes"] = [{"alg": "SHA-256", "content": sha256(executable)}]
     if epoch is not None:
@@ -125,7 +114,6 @@ def source_packages(doc):
 
 
 def built_using(doc):
-    """The value of a Debian package's Built-Using field for the document."""
     return ", ".join(f"{name} (= {version})" for name, version in sorted(source_packages(doc)))
 
 

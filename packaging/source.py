@@ -1,13 +1,11 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 """intro's source tree as packaging sees it, and the one place packaging
-calls git: the project's name and version, its commit, its files as the
-source archive holds them, and a commit's files from git. A source tree is
-a git work tree, whose files are those git tracks, or an unpacked source
-archive, which records its commit and time, and whose files are all that
-its .gitignore does not keep out, as git would: what a build writes into
-the tree is never source. A symbolic link, or anything else but a plain
-file or folder, is refused: copying it would follow it out of the tree.
+calls git. A source tree is a git work tree, whose files are those git
+tracks, or an unpacked source archive, which records its commit and time,
+and whose files are all that its .gitignore does not keep out: what a build
+writes into the tree is never source. Anything but a plain file or folder
+is refused: copying it would follow it out of the tree.
 """
 
 import fnmatch
@@ -19,8 +17,7 @@ import subprocess
 
 EPOCH_FILE = ".source-date-epoch"
 COMMIT_FILE = ".source-commit"
-# Never part of the source, whatever .gitignore says: git's own files, and
-# what a source archive records of its commit.
+# Never source, whatever .gitignore says.
 RECORDS = (".git", EPOCH_FILE, COMMIT_FILE)
 HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -30,8 +27,7 @@ class SourceError(Exception):
 
 
 def identity(source_dir=HERE):
-    """(name, version) of the project, as project() in CMakeLists.txt gives
-    them."""
+    """(name, version), as project() in CMakeLists.txt gives them."""
     with open(os.path.join(source_dir, "CMakeLists.txt"), encoding="utf-8") as text:
         found = re.search(r"^project\(\s*([A-Za-z0-9_-]+)\s+VERSION\s+([0-9.]+)", text.read(), re.M)
     if not found:
@@ -40,17 +36,14 @@ def identity(source_dir=HERE):
 
 
 def archive_top(name, version):
-    """The one folder of the source archive of NAME VERSION."""
     return f"{name}-{version}"
 
 
 def archive_name(name, version):
-    """What the source archive of NAME VERSION is called."""
     return f"{archive_top(name, version)}.tar.gz"
 
 
 def git(source_dir, *args, **options):
-    """git in source_dir: its result, or SourceError naming what failed."""
     if shutil.which("git") is None:
         raise SourceError("git is not installed (Debian: git)")
     result = subprocess.run(["git", "-C", source_dir, *args], capture_output=True, check=False, **options)
@@ -60,8 +53,6 @@ def git(source_dir, *args, **options):
 
 
 def resolve(repo, name):
-    """The full id of the commit that name (a tag, a branch, an id) names in
-    the git repository repo."""
     git(repo, "--version")
     try:
         return git(repo, "rev-parse", "--verify", "--quiet", "--end-of-options", f"{name}^{{commit}}").decode().strip()
@@ -70,19 +61,16 @@ def resolve(repo, name):
 
 
 def addresses(repo, commit_id):
-    """The e-mail addresses of the commit's author and committer."""
     return git(repo, "log", "-1", "--format=%ae%n%ce", commit_id, "--").decode().split()
 
 
 def commit_time(repo, commit_id):
-    """The commit's time, in seconds, which a release of it takes."""
     return git(repo, "log", "-1", "--format=%ct", commit_id, "--").decode().strip()
 
 
 def export(repo, commit_id, target):
-    """Writes the commit's files, with their executable bits, into target:
-    the bytes git holds, read as objects, which no setting of git's
-    (line-end conversion, attributes, filters) changes."""
+    """Writes the commit's files into target as git holds them, read as
+    objects, which no setting of git's (line ends, filters) changes."""
     entries = []
     for entry in git(repo, "ls-tree", "-r", "-z", "--full-tree", commit_id).split(b"\0"):
         if entry:
@@ -115,8 +103,6 @@ def in_own_git(source_dir):
 
 
 def commit(source_dir, from_git):
-    """The commit the source is: git's HEAD, or the one a source archive
-    records."""
     if from_git:
         return git(source_dir, "rev-parse", "HEAD").decode().strip()
     path = os.path.join(source_dir, COMMIT_FILE)
@@ -128,14 +114,13 @@ def commit(source_dir, from_git):
 
 
 def changes(source_dir):
-    """git's list of the work tree's uncommitted changes, empty if none."""
     return git(source_dir, "status", "--porcelain").decode()
 
 
 def ignored(source_dir):
     """Whether the tree's .gitignore keeps a path out, as git reads its
-    patterns: one with a "/" before its end names a path from the top, one
-    without a name at any depth, one that ends with "/" folders only."""
+    plain patterns: one with a "/" before its end is anchored at the top,
+    one that ends with "/" names folders only."""
     patterns = []
     try:
         with open(os.path.join(source_dir, ".gitignore"), encoding="utf-8") as text:
@@ -156,7 +141,6 @@ def ignored(source_dir):
 
 
 def files(source_dir, from_git, build_dir=None):
-    """The source's files, relative and sorted, none in build_dir."""
     if from_git:
         found = []
         for entry in git(source_dir, "ls-files", "--stage", "-z").split(b"\0"):
@@ -186,8 +170,8 @@ def files(source_dir, from_git, build_dir=None):
 
 
 def copy(source_dir, names, target):
-    """Copies the files names of source_dir into target, with their
-    executable bits, as new files that cannot lead outside target."""
+    """Copies the files names of source_dir into target, with their modes,
+    none leading outside either."""
     top, origin = os.path.realpath(target), os.path.realpath(source_dir)
     for name in names:
         path = os.path.realpath(os.path.join(top, name))
@@ -200,7 +184,6 @@ def copy(source_dir, names, target):
 
 
 def record(target, commit_id, epoch):
-    """Writes what a source archive records of its commit and time."""
     for name, value in ((EPOCH_FILE, epoch), (COMMIT_FILE, commit_id)):
         with open(os.path.join(target, name), "w", encoding="utf-8") as out:
             out.write(f"{value}\n")

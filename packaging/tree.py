@@ -1,8 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-"""One build tree as packaging sees it: what its intro-manifest.json says
-(cmake/Manifest.cmake writes it), and the layouts its build installed
-(cmake/Layouts.cmake), which packaging packs as they are."""
+"""One build tree as packaging sees it: its intro-manifest.json and the
+layouts its build installed."""
 
 import json
 import os
@@ -17,7 +16,6 @@ def fail(message):
 
 
 def run(command, **options):
-    """Runs command, and stops packaging, naming it, if it fails."""
     result = subprocess.run(command, check=False, **options)
     if result.returncode != 0:
         fail(f"failed ({result.returncode}): {' '.join(command)}")
@@ -32,15 +30,12 @@ class Tree:
             fail(f"{manifest} is missing: configure and build the tree first")
 
     def installed(self, layout):
-        """The executable the build installed in the layout "archive" or
-        "deb", as the release plan places it."""
         if layout == "archive":
             return os.path.join(os.path.dirname(self.archive_layout), self.plan["executable"]["archive"])
         return os.path.join(self.deb_layout, self.plan["executable"]["deb"])
 
     def check_layouts(self):
-        """Stops unless each executable and page in the layouts is the one the
-        build installed, as their SHA256SUMS records it."""
+        """Stops unless the layouts hold what the build installed."""
         record = os.path.join(self.layouts, "SHA256SUMS")
         if not os.path.exists(record):
             fail(f"{self.platform}: nothing is installed in {self.layouts}: build the tree first")

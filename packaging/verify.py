@@ -1,29 +1,13 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-"""Checks a published release of intro with this checker's own code,
-before anything of the release is run or unpacked, as RELEASING.md ("How a
-release is checked") says:
+"""Checks a published release of intro against a commit of this repository.
 
-  verify.py source ARCHIVE [--commit COMMIT | --buildinfo FILE]
-      ARCHIVE is byte for byte the source archive of COMMIT (or of the
-      commit the build information FILE names), as this makes it here
-  verify.py copy DIR COPY
-      copies the release folder DIR, within what its build information
-      lists, into COPY, a new folder only this user can write
-  verify.py release COPY [--commit COMMIT] [--made-source DIR]
-      the release in COPY is COMMIT's: its build information, SHA256SUMS and
-      files agree, and its source archive is byte for byte the commit's,
-      which DIR, a new folder, keeps for a reproduction to start from
-  verify.py commit NAME
-      the full id of the commit NAME names, then the e-mail addresses of
-      its author and committer, a line each
-
-COMMIT is a commit of the git repository this script is in (by default its
-HEAD): the reference is that repository, never the release. A name or value
-of the release is shown escaped. Exits with 0 when all is well, 1 on a
-finding, each on a line of its own, and 2 where the check could not be made
-here.
+With the checker's own code, before anything of the release is run or
+unpacked: RELEASING.md ("How a release is checked") says what each action
+proves. A name or value of the release is shown escaped. Exits with 0
+when all is well, 1 on a finding, each on a line of its own, and 2 where
+the check could not be made here.
 """
 
 import argparse
@@ -47,20 +31,16 @@ SUMS = "SHA256SUMS"
 
 
 class CannotCheck(Exception):
-    """A check that could not be made here: never a finding on the
-    release."""
+    """Never a finding on the release."""
 
 
 def same_bytes(one, other):
-    """Whether the files one and other hold the same bytes, read as
-    streams."""
     return filecmp.cmp(one, other, shallow=False)
 
 
 def copy_plain(directory, name, target, limit):
-    """Copies the plain file name of the folder whose descriptor is
-    directory into the folder target, read-only, reading it once: it must be
-    no symbolic link, no hard link, and of at most limit bytes."""
+    """Copies the plain file name of the folder open as directory into
+    target, read-only, reading it once and no more than limit bytes."""
     found = os.lstat(name, dir_fd=directory)
     if stat.S_ISLNK(found.st_mode):
         raise ValueError(f"{name!a} is a symbolic link")
@@ -82,9 +62,9 @@ def copy_plain(directory, name, target, limit):
 
 
 def copy_release(folder, target):
-    """Copies the release folder folder into target: the build information
-    first, then, once nothing else is there, what it lists, each of the size
-    it gives, and SHA256SUMS. A disk that fills up is no finding."""
+    """Copies the release folder into target: the build information first,
+    then, once nothing else is there, what it lists, each of the size it
+    gives, and SHA256SUMS."""
     directory = os.open(folder, os.O_RDONLY | os.O_DIRECTORY)
     try:
         names = os.listdir(directory)
@@ -110,15 +90,12 @@ def copy_release(folder, target):
 
 
 def published_names(info, info_name):
-    """The release files: those the build information (info, read from
-    info_name) lists, itself and SHA256SUMS."""
     return sorted(set(info["Checksums-Sha256"]) | {info_name, SUMS})
 
 
 def published_problems(directory, info, info_name, alone=False):
-    """Where SHA256SUMS, the build information (info, read from info_name)
-    and the files of directory disagree, three ways. Where the release is
-    alone in directory, as published, nothing else may be there."""
+    """Where SHA256SUMS, the build information and the files of directory
+    disagree, three ways; alone, as published, nothing else may be there."""
     found = []
     try:
         sums = checksums.read_sums(os.path.join(directory, SUMS))
@@ -152,9 +129,8 @@ def published_problems(directory, info, info_name, alone=False):
 
 
 def commit_archive(repo, commit, epoch, output):
-    """Makes at output the source archive that the release makes of commit
-    at the time epoch, with the release's own packer, and returns its name,
-    as the commit's CMakeLists.txt gives it."""
+    """Makes at output, with the release's own packer, the source archive of
+    commit, and returns its name."""
     with tempfile.TemporaryDirectory() as stage:
         tree = os.path.join(stage, "tree")
         source.export(repo, commit, tree)
@@ -167,8 +143,8 @@ def commit_archive(repo, commit, epoch, output):
 
 
 def only_compressed_otherwise(path, tar):
-    """Whether the file at path is one gzip member and nothing after it,
-    whose data is tar (bytes) exactly, read no further than that."""
+    """Whether path is one gzip member of tar's bytes and nothing after it,
+    read no further than that."""
     inflate = zlib.decompressobj(wbits=31)
     held = b""
     with open(path, "rb") as data:
@@ -180,11 +156,9 @@ def only_compressed_otherwise(path, tar):
 
 
 def source_problems(path, repo, commit, epoch, made=None):
-    """Where the source archive at path is not, byte for byte, the one the
-    release makes of commit at the time epoch, which this makes here (and
-    keeps in the new folder made, where given). Nothing of path is parsed:
-    where the two differ only in their compression, which another zlib makes
-    otherwise, that is no finding but a check that cannot be made here."""
+    """Where the source archive at path is not byte for byte the one this
+    makes of commit (and keeps in made). Nothing of path is parsed: where
+    the two differ only as another zlib compresses, that cannot be told."""
     file = os.path.basename(path)
     with tempfile.TemporaryDirectory() as work:
         expected = os.path.join(work, "made.tar.gz")
@@ -207,8 +181,8 @@ def source_problems(path, repo, commit, epoch, made=None):
 
 
 def release_problems(directory, repo, commit, made_source=None):
-    """Every finding on the release in directory, checked against commit of
-    repo, each check once the earlier ones found nothing."""
+    """The findings on the release in directory, each check once the earlier
+    ones found nothing."""
     name, version = source.identity(repo)
     infos = sorted(file for file in os.listdir(directory) if file.endswith(".buildinfo"))
     if len(infos) != 1:
