@@ -3,14 +3,14 @@
 # A native Linux build cross-builds each entry with a toolchain file that
 # INTRO_CROSS_PLATFORMS chooses, as a build of its own inside this one, to
 # test each executable and release it. intro_cross_build(PLATFORM) defines
-# the target intro-PLATFORM, whose INTRO_* properties say what the tests
-# need; where its compiler or runner is missing, the manifest says what, so
-# that no release is made without it.
+# the target intro-PLATFORM, whose INTRO_* properties, with the runner found,
+# INTRO_RUNNER_PLATFORM, say what the tests need; where its compiler or runner
+# is missing, the manifest says what, so that no release is made without it.
 
 include(ExternalProject)
 
 function(intro_cross_build platform)
-  foreach(field IN ITEMS TOOLCHAIN RUNNER RUNNER_PATHS RUNNER_ARGS RUNNER_ENV RUNNER_PACKAGE ALSO_RUN SYSTEM)
+  foreach(field IN ITEMS TOOLCHAIN RUNNER RUNNER_PATHS RUNNER_PACKAGE SYSTEM)
     intro_platform_get(${platform} ${field} ${field})
   endforeach()
   set(toolchain "${PROJECT_SOURCE_DIR}/${TOOLCHAIN}")
@@ -50,10 +50,8 @@ function(intro_cross_build platform)
   # the maintainer at each ";". The release names this tree's in every package.
   set(cmake_args "-DCMAKE_TOOLCHAIN_FILE=${toolchain}" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
                  "-DINTRO_PLATFORM=${platform}" "-DINTRO_STRICT=${INTRO_STRICT}")
-  set(launcher "")
   if(system STREQUAL "Windows")
     list(APPEND cmake_args -DINTRO_WINDOWS_LAUNCHER=ON)
-    set(launcher "${build_dir}/intro_launcher.exe")
   endif()
   ExternalProject_Add(
     intro-${platform}
@@ -64,34 +62,9 @@ function(intro_cross_build platform)
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
 
-  # By its full path: the tests start the runner's first word with execv.
-  find_program(INTRO_ENV env REQUIRED)
-  set(program "${INTRO_RUNNER_${platform}}" ${RUNNER_ARGS})
-  set(runner ${program})
-  if(RUNNER_ENV)
-    set(runner ${INTRO_ENV} ${RUNNER_ENV} ${program})
-  endif()
-  if(ALSO_RUN)
-    # env sets its variables in order, so the run's own come last and win.
-    list(POP_FRONT ALSO_RUN name)
-    set(ALSO_RUN ${name} ${INTRO_ENV} ${RUNNER_ENV} ${ALSO_RUN} ${program})
-  endif()
   intro_release_plan(${platform} plan)
-  string(JSON executable GET "${plan}" executable archive)
-  string(JSON page GET "${plan}" page)
-  if(page)
-    set(page "${build_dir}/layouts/page/${page}")
-  endif()
-  set_target_properties(
-    intro-${platform}
-    PROPERTIES INTRO_SYSTEM "${system}"
-               INTRO_BUILD_DIR "${build_dir}"
-               INTRO_PLAN "${plan}"
-               INTRO_EXECUTABLE "${build_dir}/layouts/archive/${executable}"
-               INTRO_PAGE "${page}"
-               INTRO_RUNNER "${runner}"
-               INTRO_LAUNCHER "${launcher}"
-               INTRO_ALSO_RUN "${ALSO_RUN}")
+  set_target_properties(intro-${platform} PROPERTIES INTRO_SYSTEM "${system}" INTRO_BUILD_DIR "${build_dir}"
+                                                     INTRO_PLAN "${plan}")
   set(INTRO_CROSS_BUILT ${INTRO_CROSS_BUILT} ${platform} PARENT_SCOPE)
 endfunction()
 

@@ -17,7 +17,7 @@ def file_name(name, version):
     return f"{name}-{version}.buildinfo"
 
 
-class BuildInfoError(Exception):
+class BuildInfoError(ValueError):
     pass
 
 
@@ -52,6 +52,15 @@ RULES = {
 MULTILINE = ("Installed-Build-Depends", "Checksums-Sha256")
 
 
+def text_lines(path):
+    """The lines of a text file of a release, read no further than TEXT_LIMIT."""
+    with open(path, "rb") as data:
+        raw = data.read(TEXT_LIMIT + 1)
+    if len(raw) > TEXT_LIMIT:
+        raise BuildInfoError(f"{os.path.basename(path)}: larger than the {TEXT_LIMIT} bytes it may be")
+    return raw.removesuffix(b"\n").split(b"\n")
+
+
 def check_maintainer(value):
     """CMake would read ";" as a list's separator and "$", "{", "}" or "\\"
     as a variable or an escape, a leading "-" is an option, and a control or
@@ -73,15 +82,11 @@ def read(path, project):
 
     fields = {}
     field = None
-    with open(path, "rb") as data:
-        raw = data.read(TEXT_LIMIT + 1)
-    if len(raw) > TEXT_LIMIT:
-        raise BuildInfoError(f"{name}: larger than the {TEXT_LIMIT} bytes a build information may be")
     try:
-        text = raw.decode("utf-8")
+        lines = [line.decode("utf-8") for line in text_lines(path)]
     except UnicodeDecodeError:
         raise BuildInfoError(f"{name}: not UTF-8 text") from None
-    for line in text.split("\n")[:-1] if text.endswith("\n") else text.split("\n"):
+    for line in lines:
         if line.startswith(" "):
             if field not in MULTILINE:
                 raise BuildInfoError(f"{name}: a continuation line outside a list field: {line!a}")

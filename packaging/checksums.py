@@ -23,12 +23,8 @@ def read_sums(path, name=buildinfo_rules.PLAIN_NAME):
     """{name: SHA-256} of the SHA256SUMS file at path, each name matching
     the pattern name, once."""
     file = os.path.basename(path)
-    with open(path, "rb") as data:
-        raw = data.read(buildinfo_rules.TEXT_LIMIT + 1)
-    if len(raw) > buildinfo_rules.TEXT_LIMIT:
-        raise ValueError(f"{file} is larger than the {buildinfo_rules.TEXT_LIMIT} bytes it may be")
     sums = {}
-    for line in raw.split(b"\n")[:-1] if raw.endswith(b"\n") else raw.split(b"\n"):
+    for line in buildinfo_rules.text_lines(path):
         found = re.fullmatch(rb"([0-9a-f]{64})  (" + name.encode() + rb")", line)
         if not found or found.group(2).decode() in sums:
             why = "ends with CR LF, not LF alone" if line.endswith(b"\r") else \

@@ -63,11 +63,6 @@ def versions(packages):
     return dict(line.split("\t", 1) for line in out.splitlines() if "\t" in line)
 
 
-def older(version, than):
-    """Whether the Debian version version is older than the version than."""
-    return subprocess.run(["dpkg", "--compare-versions", version, "lt", than], check=False).returncode == 0
-
-
 def native_architecture():
     result = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True, check=True)
     return result.stdout.strip()

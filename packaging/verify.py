@@ -240,7 +240,7 @@ def main():
     except (CannotCheck, source.SourceError) as error:
         print(f"verify.py: cannot check here: {error}", file=sys.stderr)
         return 2
-    except (buildinfo_rules.BuildInfoError, ValueError, OSError) as error:
+    except (ValueError, OSError) as error:
         found = [f"{args.path}: {error}" if isinstance(error, OSError) else str(error)]
     for problem in found:
         print(f"verify.py: {problem}", file=sys.stderr)

@@ -195,11 +195,40 @@ function(intro_add_release_files_tests platform plan manifest run fixture fixtur
   set_tests_properties(${tests} PROPERTIES FIXTURES_REQUIRED "release-files-${platform};${fixtures}")
 endfunction()
 
-function(intro_add_platform_tests platform)
-  set(target intro-${platform})
-  foreach(property SYSTEM BUILD_DIR PLAN EXECUTABLE PAGE RUNNER ALSO_RUN)
-    get_target_property(${property} ${target} INTRO_${property})
+# Sets RUNNER to the words that run PLATFORM's executable here, under env
+# where its entry gives it an environment, and ALSO_RUN to another run's name
+# and words, where it asks for one.
+function(intro_platform_runner platform)
+  foreach(field IN ITEMS RUNNER_ARGS RUNNER_ENV ALSO_RUN)
+    intro_platform_get(${platform} ${field} ${field})
   endforeach()
+  # By its full path: the tests start the runner's first word with execv.
+  find_program(INTRO_ENV env REQUIRED)
+  set(program "${INTRO_RUNNER_${platform}}" ${RUNNER_ARGS})
+  set(runner ${program})
+  if(RUNNER_ENV)
+    set(runner ${INTRO_ENV} ${RUNNER_ENV} ${program})
+  endif()
+  if(ALSO_RUN)
+    # env sets its variables in order, so the run's own come last and win.
+    list(POP_FRONT ALSO_RUN name)
+    set(ALSO_RUN ${name} ${INTRO_ENV} ${RUNNER_ENV} ${ALSO_RUN} ${program})
+  endif()
+  set(RUNNER "${runner}" PARENT_SCOPE)
+  set(ALSO_RUN "${ALSO_RUN}" PARENT_SCOPE)
+endfunction()
+
+function(intro_add_platform_tests platform)
+  foreach(property SYSTEM BUILD_DIR PLAN)
+    get_target_property(${property} intro-${platform} INTRO_${property})
+  endforeach()
+  intro_platform_runner(${platform})
+  string(JSON EXECUTABLE GET "${PLAN}" executable archive)
+  set(EXECUTABLE "${BUILD_DIR}/layouts/archive/${EXECUTABLE}")
+  string(JSON PAGE GET "${PLAN}" page)
+  if(PAGE)
+    set(PAGE "${BUILD_DIR}/layouts/page/${PAGE}")
+  endif()
 
   set(launcher ${RUNNER})
   set(fixtures "")

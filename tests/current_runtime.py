@@ -10,6 +10,7 @@ of libc6 and libgcc-s1 of this machine's architecture, as dpkg knows them).
 Usage: current_runtime.py PACKAGING_DIR SBOM
 """
 
+import subprocess
 import sys
 
 sys.path.insert(0, sys.argv[1])
@@ -19,6 +20,10 @@ import sbom  # noqa: E402
 
 # A package of each runtime that every Debian machine has installed.
 RUNTIMES = ("libc6", "libgcc-s1")
+
+
+def older(version, than):
+    return subprocess.run(["dpkg", "--compare-versions", version, "lt", than], check=False).returncode == 0
 
 
 def main():
@@ -33,7 +38,7 @@ def main():
     for name, version in sorted(current.items()):
         if name not in own:
             problems.append(f"it links no {name}, where this machine has {name} {version}")
-        elif dpkg.older(own[name], version):
+        elif older(own[name], version):
             problems.append(f"it links {name} {own[name]}, older than Debian's current {version}")
     for problem in problems:
         print(f"{sys.argv[2]}: {problem}", file=sys.stderr)

@@ -92,7 +92,8 @@ function(intro_add_windows_checks platform exe runner launcher_out fixtures_out 
 
   # A Windows parent that gives intro.exe a standard output it cannot write
   # to: the program must say so, once, and exit with status 1.
-  get_target_property(launcher intro-${platform} INTRO_LAUNCHER)
+  get_target_property(launcher intro-${platform} INTRO_BUILD_DIR)
+  set(launcher "${launcher}/intro_launcher.exe")
   foreach(mode invalid null closed read-only)
     add_test(NAME ${platform}.refused-by-parent.${mode} COMMAND ${wine} ${launcher} ${mode} ${exe} "Bad file descriptor")
     set_tests_properties(${platform}.refused-by-parent.${mode} PROPERTIES LABELS ${platform} FIXTURES_REQUIRED
