@@ -13,13 +13,11 @@
 # As a script, it prints the Debian packages the entries name, one a line.
 cmake_minimum_required(VERSION 3.25)
 
-set(INTRO_PLATFORM_FIELDS SYSTEM CURRENT_RUNTIME TOOLCHAIN RUNNER RUNNER_PATHS RUNNER_ARGS RUNNER_ENV ARCHIVE
-                          RUNNER_PACKAGE PACKAGES DEBIAN_ARCH LINUX_MINIMUM PE_VERSIONS WINDOWS_EXPORTS ALSO_RUN LEAVE_OUT)
-
 function(intro_platform name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "CURRENT_RUNTIME"
-                        "SYSTEM;TOOLCHAIN;DEBIAN_ARCH;RUNNER_PACKAGE;LINUX_MINIMUM;WINDOWS_EXPORTS;ARCHIVE"
-                        "RUNNER;RUNNER_PATHS;RUNNER_ARGS;RUNNER_ENV;PACKAGES;PE_VERSIONS;ALSO_RUN;LEAVE_OUT")
+  set(options CURRENT_RUNTIME)
+  set(values SYSTEM TOOLCHAIN DEBIAN_ARCH RUNNER_PACKAGE LINUX_MINIMUM WINDOWS_EXPORTS ARCHIVE)
+  set(lists RUNNER RUNNER_PATHS RUNNER_ARGS RUNNER_ENV PACKAGES PE_VERSIONS ALSO_RUN LEAVE_OUT)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "${options}" "${values}" "${lists}")
   set(wrong "")
   get_property(platforms GLOBAL PROPERTY INTRO_PLATFORMS)
   list(LENGTH arg_LEAVE_OUT count)
@@ -51,7 +49,7 @@ function(intro_platform name)
     message(FATAL_ERROR "intro_platform(${name}): ${wrong}")
   endif()
   set_property(GLOBAL APPEND PROPERTY INTRO_PLATFORMS "${name}")
-  foreach(field IN LISTS INTRO_PLATFORM_FIELDS)
+  foreach(field IN LISTS options values lists)
     set_property(GLOBAL PROPERTY "INTRO_PLATFORM_${name}_${field}" "${arg_${field}}")
   endforeach()
 endfunction()

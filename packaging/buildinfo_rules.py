@@ -62,9 +62,10 @@ def text_lines(path):
 
 
 def check_maintainer(value):
-    """CMake would read ";" as a list's separator and "$", "{", "}" or "\\"
-    as a variable or an escape, a leading "-" is an option, and a control or
-    format character (a right-to-left override) shows what is not there."""
+    """Refuses a maintainer that would be misread: CMake reads ";" as a
+    list's separator and "$", "{", "}" or "\\" as a variable or an escape, a
+    leading "-" is an option, and a control or format character (a
+    right-to-left override) shows what is not there."""
     found = re.fullmatch(r"([^<>@]*) <([^<>@\s]+)@([^<>@\s]+)>", value)
     if (not found or not found.group(1).strip() or value.startswith("-") or set(value) & set(";${}\\")
             or any(unicodedata.category(character) in ("Cc", "Cf", "Zl", "Zp") for character in value)):
