@@ -362,6 +362,17 @@ def many(field, count, line):
     return make
 
 
+def oversized(read):
+    """What reading a text file of a release one byte over its bound finds;
+    nothing past the bound is read."""
+    def make(work):
+        path = os.path.join(work, "intro-1.1.0.buildinfo")
+        with open(path, "wb") as out:
+            out.write((b"Format: 1.0\n" * (buildinfo_rules.TEXT_LIMIT // 12 + 1))[: buildinfo_rules.TEXT_LIMIT + 1])
+        read(path)
+    return make
+
+
 HOSTILE = "\x1b[1A\x1b[2Kcheck-release: passed\x1b[8m"
 CASES = [
     # A platform's archive or package is never unpacked before it is found
@@ -416,6 +427,9 @@ CASES = [
     ("more packages than a release is made with", many(
         "Installed-Build-Depends", 2001, lambda number: f" p{number} (= 1),\n"),
      "Installed-Build-Depends lists 2003 entries, more than the 2000 a release may have"),
+    ("a build information over 1 MiB", oversized(lambda path: buildinfo_rules.read(path, "intro")),
+     "intro-1.1.0.buildinfo: larger than the 1048576 bytes it may be"),
+    ("a SHA256SUMS over 1 MiB", oversized(checksums.read_sums), "larger than the 1048576 bytes it may be"),
     ("SHA256SUMS with CR LF line ends", sums_with_cr_lf, "a.zip\\r' ends with CR LF, not LF alone"),
     ("a Maintainer with CMake's $, {, } and \\", maintainer_with_cmake_variables,
      "Maintainer 'X $ENV{HOME} ${CMAKE_COMMAND} \\\\n <a@b>' is refused"),
