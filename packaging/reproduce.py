@@ -129,18 +129,26 @@ class Builder:
             raise Stop("no user id is free for the reproduction's builder")
         self.name, uid = f"intro-builder-{self.uid}", str(self.uid)
         limits = ("-K", f"SYS_GID_MAX={IDS[-1]}", "-K", f"SYS_UID_MAX={IDS[-1]}")
-        account(["groupadd", "--system", *limits, "--gid", uid, self.name])
-        self.made.append("group")
-        account(["useradd", "--system", *limits, "--uid", uid, "--gid", uid, "--no-create-home",
-                 "--home-dir", os.path.join(self.top, "home"), "--shell", "/usr/sbin/nologin",
-                 self.name])
-        self.made.append("passwd")
+        self.add("group", ["groupadd", "--system", *limits, "--gid", uid, self.name])
+        self.add("passwd", ["useradd", "--system", *limits, "--uid", uid, "--gid", uid,
+                            "--no-create-home", "--home-dir", os.path.join(self.top, "home"),
+                            "--shell", "/usr/sbin/nologin", self.name])
         # The builder passes through work, which root alone writes, to its own.
         os.chmod(work, 0o711)
         for name in ("home", "tmp"):
             os.makedirs(os.path.join(self.top, name), mode=0o700)
         self.environment.update(HOME=os.path.join(self.top, "home"),
                                 TMPDIR=os.path.join(self.top, "tmp"))
+
+    def add(self, database, command):
+        # Recorded before it runs: end() removes it if it is there, so an
+        # interruption as the command returns cannot leave it behind.
+        self.made.append(database)
+        try:
+            account(command)
+        except Stop:
+            self.made.remove(database)
+            raise
 
     def hand_over(self):
         if self.uid is None:

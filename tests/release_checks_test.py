@@ -525,6 +525,23 @@ class Refused(unittest.TestCase):
             for database in ("passwd", "group"):
                 self.assertFalse(reproduce.known(database, builder.name), database)
 
+    @unittest.skipUnless(MACHINE_ROOT, "a builder of its own is the machine's root's to make")
+    def test_a_builder_interrupted_as_it_is_made_leaves_no_account(self):
+        made = reproduce.account
+        for command in ("groupadd", "useradd"):
+            def interrupted_after(words, command=command):
+                made(words)
+                if words[0] == command:
+                    raise reproduce.Interrupted(2)
+            with self.subTest(command), tempfile.TemporaryDirectory() as work:
+                builder = reproduce.Builder(work, True)
+                with unittest.mock.patch.object(reproduce, "account", interrupted_after), \
+                        self.assertRaises(reproduce.Interrupted):
+                    builder.start(work)
+                builder.end()
+                for database in ("passwd", "group"):
+                    self.assertFalse(reproduce.known(database, builder.name), database)
+
     def test_what_could_not_be_checked_is_no_finding(self):
         with tempfile.TemporaryDirectory() as work:
             # The commit's archive, compressed as another zlib might.
