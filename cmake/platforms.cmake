@@ -54,11 +54,11 @@ set(INTRO_PAGE_ENGINES chromium:chromium:chromium firefox:firefox-esr:firefox-es
                        webkit:WebKitWebDriver:webkit2gtk-driver)
 list(TRANSFORM INTRO_PAGE_ENGINES REPLACE "^.*:" "" OUTPUT_VARIABLE page_packages)
 
-# The module and its web page, which the browsers open and the Nu Html
-# Checker (Java) reads.
+# The module and its web page, which the browsers open, each in a sandbox of
+# bubblewrap's, and the Nu Html Checker (Java) reads.
 intro_platform(
   wasm32-wasi SYSTEM WASI ARCHIVE zip TOOLCHAIN cmake/wasm32-wasi.cmake
   RUNNER node nodejs RUNNER_ARGS ${CMAKE_CURRENT_LIST_DIR}/../tests/wasi/run-wasi.mjs RUNNER_PACKAGE nodejs
   PACKAGES clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 binaryen
-           ${page_packages} xvfb xauth default-jre-headless
+           ${page_packages} bubblewrap xvfb xauth default-jre-headless
   LEAVE_OUT ${under_node})

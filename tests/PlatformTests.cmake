@@ -81,12 +81,28 @@ endfunction()
 # PLATFORM.page.ENGINE: the web page PAGE, opened under NODE in each of the
 # engines of INTRO_PAGE_ENGINES (cmake/platforms.cmake): Chromium and Firefox
 # ESR, driven by puppeteer-core, and WebKitGTK's MiniBrowser, by its
-# WebDriver under xvfb-run and selenium-webdriver. PLATFORM.page-html: the Nu
-# Html Checker finds no error in it. An engine whose browser is missing is
-# left out, with the package to install. LABELS, the tests' labels.
+# WebDriver under xvfb-run and selenium-webdriver. Each runs in a network
+# namespace of its own, bubblewrap's, so that no other user of the machine
+# can reach a browser's driver, its page's web host or its display.
+# PLATFORM.page-html: the Nu Html Checker finds no error in it. An engine
+# whose browser is missing is left out, with the package to install. LABELS,
+# the tests' labels.
 function(intro_add_page_test platform page node labels)
   intro_npm_tools("the web page's tests" found)
   if(NOT found)
+    return()
+  endif()
+  find_program(INTRO_BWRAP bwrap)
+  set(apart "${INTRO_BWRAP}" --dev-bind / / --unshare-net --die-with-parent --)
+  if(INTRO_BWRAP)
+    execute_process(COMMAND ${apart} true RESULT_VARIABLE apart_status ERROR_VARIABLE apart_error)
+  endif()
+  if(NOT INTRO_BWRAP)
+    intro_missing("the web page's tests" "bwrap not found (Debian: bubblewrap)")
+    return()
+  elseif(NOT apart_status EQUAL 0)
+    string(STRIP "${apart_error}" apart_error)
+    intro_missing("the web page's tests" "bwrap cannot make a network namespace here: ${apart_error}")
     return()
   endif()
   find_program(INTRO_XVFB_RUN xvfb-run)
@@ -99,9 +115,9 @@ function(intro_add_page_test platform page node labels)
     list(GET engine 1 program)
     list(GET engine 2 package)
     find_program(INTRO_BROWSER_${name} ${program})
-    set(wrapper "")
+    set(wrapper ${apart})
     if(name STREQUAL "webkit")
-      set(wrapper "${INTRO_XVFB_RUN}" -a)
+      list(APPEND wrapper "${INTRO_XVFB_RUN}" -a)
       if(NOT INTRO_XVFB_RUN OR NOT INTRO_XAUTH)
         intro_missing("the web page's test in ${name}" "xvfb-run or xauth not found (Debian: xvfb, xauth)")
         continue()

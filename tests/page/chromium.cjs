@@ -62,10 +62,11 @@ async function launchWith(driver, options, { home, remove }) {
 }
 
 async function launch(driver, executablePath) {
+  // Its driver talks to it over a pipe, not a port that anyone may reach.
   // Chromium's own connections would only be refused: the page needs none.
   const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync"].concat(process.getuid?.() === 0 ? ["--no-sandbox"] : []);
-  return launchWith(driver, { executablePath, args }, browserHome("intro-chromium"));
+  return launchWith(driver, { executablePath, args, pipe: true }, browserHome("intro-chromium"));
 }
 
 // The page's test's view of Chromium (puppeteer-engine.cjs).
