@@ -8,6 +8,7 @@ has matched, and a message shows a value only escaped.
 
 import os
 import re
+import subprocess
 import unicodedata
 
 import dpkg
@@ -21,6 +22,10 @@ class BuildInfoError(ValueError):
     pass
 
 
+class CannotTell(Exception):
+    """A rule that this machine cannot apply: never a finding."""
+
+
 # Bounds well above a release's: a build information and SHA256SUMS of a
 # few kilobytes, some twenty files of 3 MiB in all, some 65 packages.
 TEXT_LIMIT = 1 << 20
@@ -30,8 +35,22 @@ PLAIN_NAME = r"[A-Za-z0-9][A-Za-z0-9._+~-]*"
 DEBIAN_VERSION = r"(?:[0-9]+:)?[0-9][A-Za-z0-9.+~]*(?:-[A-Za-z0-9.+~]+)*"
 # The latest time a gzip header holds, and so every archive of the release.
 LATEST = (1 << 32) - 1
-MAINTAINER_RULE = ('"Name <local@domain>", with a name that is not blank, one "@", and no control or format '
-                   'character, ";", "$", "{", "}", "\\" or leading "-"')
+MAINTAINER_LIMIT = 256
+MAINTAINER_RULE = (f'"Name <local@domain>", at most {MAINTAINER_LIMIT} characters, with a name that is not blank, '
+                   'one "@", and no control or format character, ";", "$", "{", "}", "\\" or leading "-", '
+                   "and one contact that lintian takes as a Maintainer")
+# The contact as lintian's mail-address check reads it, with the libraries
+# it reads it with (its Debian dependencies); exits with 1 where lintian
+# would find an error in it.
+LINTIAN_CONTACT = r"""
+use Email::Address::XS; use Data::Validate::Domain qw(is_domain);
+my @all = Email::Address::XS->parse($ARGV[0]); my $one = $all[0]; my $qa = 'packages@qa.debian.org';
+exit !(@all == 1 && $one->is_valid && length($one->phrase) && length($one->user) && length($one->host)
+  && is_domain($one->host, {domain_disable_tld_validation => 1}) && $one->user ne 'root' && $one->phrase ne 'root'
+  && ($one->address eq $qa) == ($one->phrase eq 'Debian QA Group') && !($one->phrase =~ /\bdebian\s+qa\b/i
+  && $one->address ne $qa)
+  && !grep { $one->address eq $_ } qw(debian-qa@lists.debian.org ubuntu-devel-discuss@lists.ubuntu.com));
+"""
 RULES = {
     "Format": (r"1\.0", '"1.0"'),
     "Source": (None, "the project's name"),
@@ -52,6 +71,11 @@ RULES = {
 MULTILINE = ("Installed-Build-Depends", "Checksums-Sha256")
 
 
+def shown(value):
+    """value, escaped, and cut short where it is long."""
+    return ascii(value) if len(value) <= 100 else f"{ascii(value[:20])[:-1]}... ({len(value)} characters)'"
+
+
 def text_lines(path):
     """The lines of a text file of a release, read no further than TEXT_LIMIT."""
     with open(path, "rb") as data:
@@ -68,8 +92,18 @@ def check_maintainer(value):
     right-to-left override) shows what is not there."""
     found = re.fullmatch(r"([^<>@]*) <([^<>@\s]+)@([^<>@\s]+)>", value)
     if (not found or not found.group(1).strip() or value.startswith("-") or set(value) & set(";${}\\")
+            or len(value) > MAINTAINER_LIMIT
             or any(unicodedata.category(character) in ("Cc", "Cf", "Zl", "Zp") for character in value)):
-        raise BuildInfoError(f"Maintainer {value!a} is refused: it must be {MAINTAINER_RULE}")
+        raise BuildInfoError(f"Maintainer {shown(value)} is refused: it must be {MAINTAINER_RULE}")
+    try:
+        lintian = subprocess.run(["perl", "-e", LINTIAN_CONTACT, "--", value], capture_output=True, check=False)
+    except OSError as error:
+        raise CannotTell(f"the Maintainer cannot be checked as lintian checks it: {error}") from None
+    if lintian.returncode not in (0, 1):
+        raise CannotTell("the Maintainer cannot be checked as lintian checks it: "
+                         f"{lintian.stderr.decode(errors='replace').strip()!a} (Debian: lintian)")
+    if lintian.returncode:
+        raise BuildInfoError(f"Maintainer {shown(value)} is refused: it must be {MAINTAINER_RULE}")
 
 
 def read(path, project):
@@ -79,7 +113,7 @@ def read(path, project):
     name = os.path.basename(path)
 
     def refuse(field, value, rule=None):
-        raise BuildInfoError(f"{name}: {field} {value!a} is refused: it must be {rule or RULES[field][1]}")
+        raise BuildInfoError(f"{name}: {field} {shown(value)} is refused: it must be {rule or RULES[field][1]}")
 
     fields = {}
     field = None

@@ -82,7 +82,7 @@ def check_can_make(maintainer):
             fail(f"The Debian package is made with {tool}, which is not installed (Debian: {package})")
     try:
         buildinfo_rules.check_maintainer(maintainer)
-    except buildinfo_rules.BuildInfoError as error:
+    except (buildinfo_rules.BuildInfoError, buildinfo_rules.CannotTell) as error:
         fail(f"INTRO_MAINTAINER: {error}")
 
 
