@@ -1,257 +1,352 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-"""Checks a published release of intro against a commit of this repository.
+"""Checks a published release of intro, whoever made it, against the commit
+of this repository it names, by making it again; or a source archive
+alone. RELEASING.md ("How a release is checked") says what each step
+proves and what each status means: 0 the same, 1 not the commit's, 2
+cannot check here, 128 and the signal's number when interrupted.
 
-With the checker's own code, before anything of the release is run or
-unpacked: RELEASING.md ("How a release is checked") says what each action
-proves. A name or value of the release is shown escaped. Exits with 0
-when all is well, 1 on a finding, each on a line of its own, and 2 where
-the check could not be made here.
+  verify.py release [--commit COMMIT] [--keep] [RELEASE_DIR]   (.ci/check-release)
+  verify.py source ARCHIVE [--commit COMMIT | --buildinfo BUILDINFO]
 """
 
 import argparse
-import errno
-import filecmp
+import gzip
 import os
+import shlex
 import shutil
-import stat
+import signal
+import subprocess
 import sys
 import tempfile
-import zlib
+import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import archive  # noqa: E402
 import buildinfo_rules  # noqa: E402
-import checksums  # noqa: E402
+import dpkg  # noqa: E402
+import published  # noqa: E402
+import sandbox  # noqa: E402
 import source  # noqa: E402
+import source_archive  # noqa: E402
 
-SUMS = "SHA256SUMS"
-
-
-class CannotCheck(Exception):
-    """Never a finding on the release."""
-
-
-def same_bytes(one, other):
-    return filecmp.cmp(one, other, shallow=False)
+DIFFERS, CANNOT = 1, 2
+# What of the checker's environment reaches a sandbox; the rest (a token,
+# an agent's socket) is not the build's.
+KEPT = ("PATH", "LANG", "LANGUAGE", "CI")
+NAME = "verify.py"
 
 
-def copy_plain(directory, name, target, limit):
-    """Copies the plain file name of the folder open as directory into
-    target, read-only, reading it once and no more than limit bytes."""
-    found = os.lstat(name, dir_fd=directory)
-    if stat.S_ISLNK(found.st_mode):
-        raise ValueError(f"{name!a} is a symbolic link")
-    if not stat.S_ISREG(found.st_mode):
-        raise ValueError(f"{name!a} is not a plain file")
-    if found.st_nlink != 1:
-        raise ValueError(f"{name!a} is a hard link")
-    if found.st_size > limit:
-        raise ValueError(f"{name!a} is {found.st_size} bytes, more than the {limit} it may be")
-    descriptor = os.open(name, os.O_RDONLY | os.O_NOFOLLOW | os.O_NONBLOCK | os.O_NOCTTY, dir_fd=directory)
-    with os.fdopen(descriptor, "rb") as data, open(os.path.join(target, name), "xb") as out:
-        if (os.fstat(descriptor).st_dev, os.fstat(descriptor).st_ino) != (found.st_dev, found.st_ino):
-            raise ValueError(f"{name!a} changed while it was opened")
-        copied = data.read(limit + 1)
-        if len(copied) > limit:
-            raise ValueError(f"{name!a} grew past the {limit} bytes it may be while it was copied")
-        out.write(copied)
-    os.chmod(os.path.join(target, name), 0o444)
+class Verdict(Exception):
+    """The check ends: status, and the lines that say why."""
+
+    def __init__(self, status, *lines, log=()):
+        super().__init__(*lines)
+        self.status, self.log = status, log
 
 
-def copy_release(folder, target):
-    """Copies the release folder into target: the build information first,
-    then, once nothing else is there, what it lists, each of the size it
-    gives, and SHA256SUMS."""
-    directory = os.open(folder, os.O_RDONLY | os.O_DIRECTORY)
+def say(message, error=False):
     try:
-        names = os.listdir(directory)
-        infos = [name for name in names if name.endswith(".buildinfo")]
-        if len(infos) != 1:
-            raise ValueError(f"{folder} holds {len(infos)} build information files, not one")
-        os.makedirs(target, mode=0o700)
-        copy_plain(directory, infos[0], target, buildinfo_rules.TEXT_LIMIT)
-        listed = buildinfo_rules.read(os.path.join(target, infos[0]), source.identity()[0])["Checksums-Sha256"]
-        limits = {SUMS: buildinfo_rules.TEXT_LIMIT, **{name: size for name, (_, size) in listed.items()}}
-        unlisted = sorted(set(names) - set(limits) - set(infos))
-        if unlisted:
-            raise ValueError(f"{', '.join(map(ascii, unlisted))} is in the release folder, but the build "
-                             "information does not list it")
-        for name in sorted(set(limits) & set(names)):
-            copy_plain(directory, name, target, limits[name])
-    except OSError as error:
-        if error.errno in (errno.ENOSPC, errno.EDQUOT):
-            raise CannotCheck(f"the release cannot be copied into {target}: {error.strerror}") from None
+        print(f"{NAME}: {message}", file=sys.stderr if error else sys.stdout, flush=True)
+    except OSError:  # a terminal that has gone
+        pass
+
+
+def differs(found, *conclusion):
+    if found:
+        raise Verdict(DIFFERS, *found, *conclusion)
+
+
+def kept_environment(**settings):
+    return {**{key: value for key, value in os.environ.items() if key in KEPT}, **settings}
+
+
+def check_source(args):
+    name, _ = source.identity()
+    commit = args.commit
+    if args.buildinfo:
+        try:
+            commit = buildinfo_rules.read(args.buildinfo, name)["Commit"]
+        except (ValueError, OSError) as error:
+            raise Verdict(DIFFERS, str(error)) from None
+    commit = source.resolve(source.HERE, commit)
+    with tempfile.TemporaryDirectory() as work:
+        try:
+            differs(source_archive.problems(args.archive, source.HERE, commit, source.commit_time(source.HERE, commit),
+                                            os.path.join(work, "made.tar.gz")))
+        except OSError as error:
+            raise Verdict(DIFFERS, f"{args.archive!a}: {error.strerror}") from None
+    say(f"{args.archive} is byte for byte the archive of the commit {commit}")
+
+
+class Commit:
+    """The commit checked against: git's, or, in an unpacked source archive,
+    the one it records, whose addresses are not known there."""
+
+    def __init__(self, name, repo=source.HERE):
+        self.repo, self.from_git = repo, source.in_own_git(repo)
+        if self.from_git:
+            self.id = source.resolve(repo, name or "HEAD")
+            self.epoch = source.commit_time(repo, self.id)
+            self.addresses = source.addresses(repo, self.id)
+            return
+        if name:
+            raise Verdict(CANNOT, f"{repo} is an unpacked source archive, not a clone: --commit needs git")
+        self.id, self.addresses = source.commit(repo, False), []
+        with open(os.path.join(repo, source.EPOCH_FILE), encoding="utf-8") as text:
+            self.epoch = text.read().strip()
+
+
+def agreement(folder, work, commit):
+    """Copies the release, and finds its build information, SHA256SUMS and
+    files agreeing, and its source archive the commit's, which it makes in
+    work/source/."""
+    name, _ = source.identity(commit.repo)
+    release = os.path.join(work, "release")
+    try:
+        info_name, info = published.copy_release(folder, release, name)
+    except (ValueError, OSError) as error:
+        raise Verdict(DIFFERS, f"{folder}: {error}" if isinstance(error, OSError) else str(error),
+                      "the release folder is not one a release is published as") from None
+    say(f"copied the release into {release}")
+    differs(published.problems(release, info, info_name), "the release's files do not agree with each other")
+    archive, found = source.archive_name(name, info["Version"]), []
+    if info["Commit"] != commit.id:
+        found.append(f"{info_name} names the commit {info['Commit']}, not {commit.id}, which this checks against")
+    if info["Source-Date-Epoch"] != commit.epoch:
+        found.append(f"{info_name}: Source-Date-Epoch {info['Source-Date-Epoch']} is not the time of its commit, "
+                     f"{commit.epoch}, which a release takes")
+    if archive not in info["Checksums-Sha256"]:
+        found.append(f"the release holds no source archive {archive}")
+    if commit.from_git and not found:
+        os.makedirs(os.path.join(work, "source"))
+        found = source_archive.problems(os.path.join(release, archive), commit.repo, commit.id, commit.epoch,
+                                        os.path.join(work, "source", archive))
+    differs(found, f"the release is not the commit {commit.id}'s")
+    say(f"the build information, SHA256SUMS and the files agree, and {archive} is byte for byte the archive of the "
+        f"commit {commit.id}" if commit.from_git else f"the build information, SHA256SUMS and the files agree; "
+        f"{archive} is compared once it is made again from this source, {commit.repo}")
+    return release, info_name, info
+
+
+def source_into(box, work, commit):
+    """Puts the commit's source into the sandbox's folder, with the npm
+    packages the tests use, and returns the source's path inside."""
+    os.makedirs(os.path.join(box.top, "source"))
+    if commit.from_git:
+        made = os.path.join(work, "source", os.listdir(os.path.join(work, "source"))[0])
+        subprocess.run(["tar", "-xzf", made, "-C", os.path.join(box.top, "source")], check=True)
+    else:
+        tree = os.path.join(box.top, "source", source.archive_top(*source.identity(commit.repo)))
+        source.copy(commit.repo, source.files(commit.repo, False), tree)
+        source.record(tree, commit.id, commit.epoch)
+    tools = os.environ.get("INTRO_NPM_TOOLS", os.path.join(source.HERE, "build", "npm-tools"))
+    if not os.path.isdir(os.path.join(tools, "node_modules")):
+        raise Verdict(CANNOT, f"the tests' npm packages are not in {tools}: run .ci/install-npm-tools, or name "
+                              "their folder in INTRO_NPM_TOOLS")
+    shutil.copytree(tools, os.path.join(box.top, "npm-tools"), symlinks=True)
+    return box.path("source", os.listdir(os.path.join(box.top, "source"))[0])
+
+
+def reproduction(boxes, work, release, info_name, info, commit):
+    """Makes the release again in a sandbox, and compares what it packed,
+    before any of its tests, with the published files."""
+    box = sandbox.Sandbox(os.path.join(work, "reproduction"))
+    boxes.append(box)
+    inside = source_into(box, work, commit)
+    box.give()
+    say(f"making {info['Source']} {info['Version']} ({commit.id}) again in {box.top}"
+        + (f" as the user id {box.uid}" if box.uid else ""))
+    environment = kept_environment(TZ="Pacific/Kiritimati", LC_ALL="C.UTF-8", SOURCE_DATE_EPOCH=commit.epoch,
+                                   INTRO_NPM_TOOLS=box.path("npm-tools"), GIT_CEILING_DIRECTORIES=box.path())
+    steps = ('umask 0002 && cmake --preset release "-DINTRO_MAINTAINER=$1" && cmake --build --preset release && '
+             'cmake --build --preset release-pack')
+    if box.run(["sh", "-c", steps, "sh", info["Maintainer"]], inside, environment):
+        raise Verdict(CANNOT, "the release could not be made here, so nothing was compared")
+    made = os.path.join(work, "made")
+    try:
+        published.take(os.path.join(box.top, os.path.relpath(inside, box.path()), "build", "release", "packages"),
+                       made)
+    except (ValueError, OSError) as error:
+        raise Verdict(DIFFERS, f"the files made cannot be taken over: {error}") from None
+    names = [name for name in published.names(info, info_name) if name != published.SUMS]
+    differs(published.differences(made, release, names),
+            "the source archive and the build information do not make the published files again")
+    say(f"the source archive and the build information make the {len(names)} files it packs again, byte for "
+        f"byte (made in {made}); reprotest compares SHA256SUMS, which its tests seal")
+
+
+def commit_addresses(release, work, addresses):
+    """Finds no file of the release, unpacked, carrying an address of the
+    commit's: the commit's identity is the repository's, not a contact."""
+    contents = os.path.join(work, "contents")
+    for file in sorted(os.listdir(release)):
+        into = os.path.join(contents, file)
+        os.makedirs(into)
+        if file.endswith(".deb"):
+            subprocess.run(["dpkg-deb", "--raw-extract", os.path.join(release, file), into], check=True)
+        elif file.endswith(".zip"):
+            with zipfile.ZipFile(os.path.join(release, file)) as packed:
+                packed.extractall(into)
+        elif file.endswith(".tar.gz"):
+            subprocess.run(["tar", "-xzf", os.path.join(release, file), "-C", into], check=True)
+    found = []
+    for folder in (release, contents):
+        for directory, _, files in os.walk(folder):
+            for file in files:
+                with open(os.path.join(directory, file), "rb") as data:
+                    held = data.read()
+                held = gzip.decompress(held) if file.endswith(".gz") else held
+                found += [f"{os.path.join(directory, file)} carries the commit identity's address {address}"
+                          for address in addresses if address.encode() in held]
+    differs(found, "the release carries the commit identity's addresses")
+    say("no file carries the commit's addresses" if addresses else
+        "no git here: the commit's addresses are not known, so they were not looked for")
+    return contents
+
+
+def reprotest(boxes, work, release, info, commit):
+    """Makes the release once more under reprotest's variations, in a
+    sandbox, and compares it, SHA256SUMS with it, with the published files."""
+    box = sandbox.Sandbox(os.path.join(work, "reprotest"), as_root=True)
+    boxes.append(box)
+    inside = source_into(box, work, commit)
+    shutil.copytree(release, os.path.join(box.top, "control", "source-root", "build", "release", "packages"))
+    box.give()
+    # It cannot vary the user, which needs spare accounts it may sudo to:
+    # the reproduction ran as another.
+    vary = "-user_group" + ("" if box.fuse else ",-fileordering")
+    if not box.fuse:
+        say("not root, or no /dev/fuse: reprotest does not vary the file order, which needs FUSE (disorderfs)")
+    build = (f"cmake --preset release -DINTRO_MAINTAINER={shlex.quote(info['Maintainer'])} && "
+             "cmake --workflow --preset release")
+    log = os.path.join(work, "reprotest.log")
+    say(f"reprotest makes it again under its variations in {box.top}, its log in {log}")
+    status = box.run(["reprotest", f"--vary={vary}", f"--min-cpus={os.cpu_count()}", "--store-dir",
+                      box.path("store"), "--control-build", box.path("control"), "-c", build, inside,
+                      "build/release/packages/*"], box.path(), kept_environment(INTRO_NPM_TOOLS=box.path("npm-tools")),
+                     log)
+    if status:
+        with open(log, encoding="utf-8", errors="replace") as text:
+            lines = [line.rstrip("\n") for line in text if "setlocale: LC_ALL" not in line]
+        failed = [line.split(" - ", 1)[1].rsplit(" (", 1)[0] for line in lines
+                  if " - " in line and line.endswith(("(Failed)", "(Timeout)", "(Not Run)", "(SEGFAULT)"))]
+        why = ("reprotest's build differs from the published files: diffoscope's report of how ends its log, above"
+               if status == DIFFERS else f"the files made are the published ones, but these tests fail here under "
+               f"reprotest's variations: {', '.join(failed)}" if failed else
+               "reprotest could not make the release under its variations: its log, above, says why")
+        raise Verdict(DIFFERS if status == DIFFERS else CANNOT, why, log=lines[-300:])
+    say("reprotest made the same release under its variations")
+
+
+def package(release, contents):
+    """Installs the package of this machine's architecture, and removes it
+    without a trace; where intro is installed already, leaves it as it is."""
+    if os.geteuid() != 0:
+        return say("not root: the package is not installed and removed")
+    if dpkg.query("--show", "intro")[0] == 0:
+        return say("dpkg knows intro here: the package is not installed and removed, so that it stays as it is")
+    native = dpkg.native_architecture()
+    debs = [file for file in os.listdir(release) if file.endswith(f"_{native}.deb")]
+    if not debs:
+        raise Verdict(CANNOT, f"no package of the release is of this machine's architecture, {native}")
+    apt = ["apt-get", "-y", "-qq"]
+    quiet = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+
+    def plain(*command):  # in the C locale, for the words it prints are read
+        return subprocess.run(command, capture_output=True, text=True, env=dict(os.environ, LC_ALL="C")).stdout.strip()
+
+    subprocess.run([*apt, "install", os.path.join(release, debs[0])], stdin=subprocess.DEVNULL, env=quiet, check=True)
+    page = plain("man", "-w", "intro")
+    with gzip.open(os.path.join(contents, debs[0], "usr/share/man/man1/intro.1.gz")) as ours, \
+            gzip.open(page or os.devnull) as shown:
+        differs([f"man intro shows {page or 'nothing'}, not intro's page"] * (shown.read() != ours.read()),
+                "the package does not give man its page")
+    installed = [file for file in plain("dpkg-query", "--listfiles", "intro").splitlines() if os.path.isfile(file)]
+    subprocess.run([*apt, "purge", "intro"], stdin=subprocess.DEVNULL, env=quiet, check=True)
+    left = [f"removing the package left {file} behind"
+            for file, owner in dpkg.owners([file for file in installed if os.path.isfile(file)]).items() if not owner]
+    if plain("dpkg-divert", "--list", "intro"):
+        left.append("removing the package left a diversion behind")
+    page = plain("man", "-w", "intro")
+    if not page or dpkg.owners([page])[page] != "manpages":
+        left.append(f"after removing the package, man intro shows {page or 'nothing'}, not manpages' intro(1)")
+    differs(left, "the package does not install and go cleanly")
+    say("the package installs, gives man its page and is removed cleanly")
+
+
+def check_release(args):
+    commit = Commit(args.commit)
+    work = tempfile.mkdtemp(prefix="intro-release.")
+    os.chmod(work, 0o711)  # each sandbox's user passes through to its own folder
+    boxes = []
+    try:
+        say(f"checking {args.folder!a}, working in {work}")
+        release, info_name, info = agreement(args.folder, work, commit)
+        reproduction(boxes, work, release, info_name, info, commit)
+        contents = commit_addresses(release, work, commit.addresses)
+        reprotest(boxes, work, release, info, commit)
+        package(release, contents)
+    except Verdict as verdict:
+        if verdict.status == DIFFERS and not args.keep:
+            verdict.args += ("run again with --keep to keep its work for a look, the files diffoscope would compare "
+                             "with it",)
         raise
     finally:
-        os.close(directory)
+        for box in boxes:
+            box.end()
+        if args.keep:
+            say(f"its work is kept in {work}")
+        else:
+            subprocess.run(["rm", "-rf", "--one-file-system", work], check=False)
 
 
-def published_names(info, info_name):
-    return sorted(set(info["Checksums-Sha256"]) | {info_name, SUMS})
+class Interrupted(Exception):
+    pass
 
 
-def published_problems(directory, info, info_name, alone=False):
-    """Where SHA256SUMS, the build information and the files of directory
-    disagree, three ways; alone, as published, nothing else may be there."""
-    found = []
-    try:
-        sums = checksums.read_sums(os.path.join(directory, SUMS))
-    except (OSError, ValueError) as error:
-        return [str(error)]
-    listed = info["Checksums-Sha256"]
-    names = published_names(info, info_name)
-    for name in sorted(set(sums) - set(names)):
-        found.append(f"SHA256SUMS lists {name}, which the build information does not")
-    for name in names:
-        path = os.path.join(directory, name)
-        if not os.path.lexists(path):
-            found.append(f"{name} is missing: the build information lists it")
-            continue
-        if os.path.islink(path) or not os.path.isfile(path):
-            found.append(f"{name} is not a plain file")
-            continue
-        actual = checksums.sha256(path)
-        if name in listed and listed[name] != (actual, os.path.getsize(path)):
-            found.append(f"{name} is not the file the build information gives the SHA-256 and size of")
-        if name == SUMS:
-            continue
-        if name not in sums:
-            found.append(f"SHA256SUMS does not list {name}")
-        elif sums[name] != actual:
-            found.append(f"{name} is not the file SHA256SUMS gives the SHA-256 of")
-    if alone:
-        for name in sorted(set(os.listdir(directory)) - set(names)):
-            found.append(f"{name!a} is in the release, but neither SHA256SUMS nor the build information lists it")
-    return found
+def interrupted(signum, _):
+    # Once: the ending that follows must not be cut short by another.
+    for other in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        signal.signal(other, signal.SIG_IGN)
+    raise Interrupted(signum)
 
 
-def commit_archive(repo, commit, epoch, output):
-    """Makes at output, with the release's own packer, the source archive of
-    commit, and returns its name."""
-    with tempfile.TemporaryDirectory() as stage:
-        tree = os.path.join(stage, "tree")
-        source.export(repo, commit, tree)
-        name, version = source.identity(tree)
-        top = os.path.join(stage, source.archive_top(name, version))
-        os.rename(tree, top)
-        source.record(top, commit, epoch)
-        archive.write(output, top, int(epoch))
-    return source.archive_name(name, version)
-
-
-def only_compressed_otherwise(path, tar):
-    """Whether path is one gzip member of tar's bytes and nothing after it,
-    read no further than that."""
-    inflate = zlib.decompressobj(wbits=31)
-    held = b""
-    with open(path, "rb") as data:
-        for chunk in iter(lambda: data.read(1 << 16), b""):
-            held += inflate.decompress(chunk, len(tar) + 1 - len(held))
-            if len(held) > len(tar) or inflate.unconsumed_tail or inflate.eof and inflate.unused_data:
-                return False
-    return inflate.eof and held == tar
-
-
-def source_problems(path, repo, commit, epoch, made=None):
-    """Where the source archive at path is not byte for byte the one this
-    makes of commit (and keeps in made). Nothing of path is parsed: where
-    the two differ only as another zlib compresses, that cannot be told."""
-    file = os.path.basename(path)
-    with tempfile.TemporaryDirectory() as work:
-        expected = os.path.join(work, "made.tar.gz")
-        name = commit_archive(repo, commit, epoch, expected)
-        if made:
-            os.makedirs(made)
-            shutil.copyfile(expected, os.path.join(made, name))
-        if same_bytes(path, expected):
-            return []
-        with open(expected, "rb") as ours:
-            tar = zlib.decompress(ours.read(), wbits=31)
-        try:
-            if only_compressed_otherwise(path, tar):
-                raise CannotCheck(f"{file} holds the archive of the commit {commit}, but compressed otherwise "
-                                  "than this machine's zlib compresses it: the bytes cannot be compared here")
-        except zlib.error:
-            pass
-    named = "" if name == file else f", {name}"
-    return [f"{file!a} is not byte for byte the archive of the commit {commit}{named}, as made here"]
-
-
-def release_problems(directory, repo, commit, made_source=None):
-    """The findings on the release in directory, each check once the earlier
-    ones found nothing."""
-    name, version = source.identity(repo)
-    infos = sorted(file for file in os.listdir(directory) if file.endswith(".buildinfo"))
-    if len(infos) != 1:
-        return [f"{directory} holds {len(infos)} build information files, not one"]
-    info = buildinfo_rules.read(os.path.join(directory, infos[0]), name)
-    found = published_problems(directory, info, infos[0], alone=True)
-    if found:
-        return found
-    if info["Commit"] != commit:
-        return [f"{infos[0]} names the commit {info['Commit']}, not {commit}, which this checks against"]
-    epoch = source.commit_time(repo, commit)
-    if info["Source-Date-Epoch"] != epoch:
-        return [f"{infos[0]}: Source-Date-Epoch {info['Source-Date-Epoch']} is not the time of its commit, {epoch}, "
-                "which a release takes"]
-    archive_name = source.archive_name(name, info["Version"])
-    if archive_name not in info["Checksums-Sha256"]:
-        return [f"the release holds no source archive {archive_name}"]
-    return source_problems(os.path.join(directory, archive_name), repo, commit, epoch, made_source)
-
-
-def main():
+def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     sub = parser.add_subparsers(dest="action", required=True)
-    for action in ("release", "source"):
-        command = sub.add_parser(action)
-        command.add_argument("path")
-        given = command.add_mutually_exclusive_group()
-        given.add_argument("--commit", default="HEAD")
-        if action == "release":
-            command.add_argument("--made-source", help="a new folder to keep the source archive made here in")
-        else:
-            given.add_argument("--buildinfo", help="the build information that names the commit")
-    sub.add_parser("commit").add_argument("name")
-    command = sub.add_parser("copy")
-    command.add_argument("path")
-    command.add_argument("target")
-    args = parser.parse_args()
-    found = []
+    release = sub.add_parser("release", prog=".ci/check-release")
+    release.add_argument("--commit")
+    release.add_argument("--keep", action="store_true", help="keep the work folder")
+    release.add_argument("folder", nargs="?", default=os.path.join(source.HERE, "build", "release", "packages"))
+    archive = sub.add_parser("source")
+    archive.add_argument("archive")
+    given = archive.add_mutually_exclusive_group()
+    given.add_argument("--commit", default="HEAD")
+    given.add_argument("--buildinfo", help="the build information that names the commit")
+    args = parser.parse_args(argv)
+    global NAME
+    NAME = "check-release" if args.action == "release" else NAME
+    for signum in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        if signal.getsignal(signum) is not signal.SIG_IGN:
+            signal.signal(signum, interrupted)
     try:
-        if args.action == "copy":
-            copy_release(args.path, args.target)
-            print(f"verify.py: copied the release in {args.path} into {args.target}")
-            return 0
-        if args.action == "commit":
-            commit = source.resolve(source.HERE, args.name)
-            print("\n".join([commit, *source.addresses(source.HERE, commit)]))
-            return 0
-        if getattr(args, "buildinfo", None):
-            args.commit = buildinfo_rules.read(args.buildinfo, source.identity()[0])["Commit"]
-        commit = source.resolve(source.HERE, args.commit)
-        if args.action == "release":
-            found = release_problems(args.path, source.HERE, commit, args.made_source)
-        else:
-            found = source_problems(args.path, source.HERE, commit, source.commit_time(source.HERE, commit))
-    except (CannotCheck, source.SourceError) as error:
-        print(f"verify.py: cannot check here: {error}", file=sys.stderr)
-        return 2
-    except (ValueError, OSError) as error:
-        found = [f"{args.path}: {error}" if isinstance(error, OSError) else str(error)]
-    for problem in found:
-        print(f"verify.py: {problem}", file=sys.stderr)
-    if not found:
-        if args.action == "release":
-            print(f"verify.py: in {args.path}, the build information, SHA256SUMS and the files agree, and the "
-                  f"source archive is byte for byte the archive of the commit {commit}; only making the release "
-                  "again from it shows that the other files are what the commit makes")
-        else:
-            print(f"verify.py: {args.path} is byte for byte the archive of the commit {commit}")
-    return 1 if found else 0
+        (check_release if args.action == "release" else check_source)(args)
+    except Interrupted as signum:
+        say(f"interrupted by {signal.Signals(signum.args[0]).name}: what it ran has ended", error=True)
+        return 128 + signum.args[0]
+    except Verdict as verdict:
+        for line in verdict.log:
+            print(line, file=sys.stderr)
+        for line in verdict.args:
+            say(line if verdict.status == DIFFERS else f"cannot check here: {line}", error=True)
+        return verdict.status
+    except (published.CannotCopy, source_archive.CannotCompare, sandbox.SandboxError, source.SourceError,
+            buildinfo_rules.CannotTell, OSError, subprocess.CalledProcessError) as error:
+        say(f"cannot check here: {error}", error=True)
+        return CANNOT
+    return 0
 
 
 if __name__ == "__main__":

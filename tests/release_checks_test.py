@@ -13,10 +13,13 @@ import io
 import os
 import re
 import shutil
+import signal
+import socket
 import subprocess
 import sys
 import tarfile
 import tempfile
+import threading
 import time
 import unittest
 import unittest.mock
@@ -26,8 +29,10 @@ sys.path.insert(0, sys.argv.pop(1))
 
 import buildinfo_rules  # noqa: E402
 import checksums  # noqa: E402
-import reproduce  # noqa: E402
+import published  # noqa: E402
+import sandbox  # noqa: E402
 import source  # noqa: E402
+import source_archive  # noqa: E402
 import verify  # noqa: E402
 
 TOP = "intro-1.1.0-x86_64-linux"
@@ -109,6 +114,8 @@ def findings(check):
     or raises with."""
     try:
         return "\n".join(check() or [])
+    except verify.Verdict as verdict:
+        return "\n".join(verdict.args)
     except (SystemExit, buildinfo_rules.BuildInfoError, ValueError) as error:
         return str(error.code if isinstance(error, SystemExit) else error)
 
@@ -120,18 +127,18 @@ def published_archive(work, members, name=f"{TOP}.tar.gz", data=None):
     """What comparing a published archive of members (or of the bytes
     data), its sums made to agree, with the archive the release makes finds:
     no release file is unpacked before it is found to be the one made."""
-    made, published = os.path.join(work, "made"), os.path.join(work, "published")
+    made, published_dir = os.path.join(work, "made"), os.path.join(work, "published")
     os.makedirs(made)
-    os.makedirs(published)
+    os.makedirs(published_dir)
     tar_gz(os.path.join(made, name), layout_members())
     if data is not None:
-        with open(os.path.join(published, name), "wb") as out:
+        with open(os.path.join(published_dir, name), "wb") as out:
             out.write(data)
     elif name.endswith(".zip"):
-        zip_with(os.path.join(published, name), *members)
+        zip_with(os.path.join(published_dir, name), *members)
     else:
-        tar_gz(os.path.join(published, name), members)
-    return reproduce.differences(made, published, [name])
+        tar_gz(os.path.join(published_dir, name), members)
+    return published.differences(made, published_dir, [name])
 
 
 def commit_of_one_file(work):
@@ -154,13 +161,13 @@ def source_archive_check(work, change=None):
     archive, uncompressed as tar, into those of the published one."""
     repo, commit = commit_of_one_file(work)
     path = os.path.join(work, "intro-1.1.0.tar.gz")
-    verify.commit_archive(repo, commit, EPOCH, path)
+    source_archive.commit_archive(repo, commit, EPOCH, path)
     if change:
         with gzip.open(path, "rb") as made:
-            published = change(made.read())
+            forged = change(made.read())
         with open(path, "wb") as out:
-            out.write(published)
-    return verify.source_problems(path, repo, commit, EPOCH)
+            out.write(forged)
+    return source_archive.problems(path, repo, commit, EPOCH, os.path.join(work, "made.tar.gz"))
 
 
 def tar_of(*members):
@@ -261,7 +268,7 @@ def sums_with_cr_lf(work):
         crlf = text.read().replace(b"\n", b"\r\n")
     with open(os.path.join(work, "SHA256SUMS"), "wb") as out:
         out.write(crlf)
-    return verify.published_problems(work, info, "intro-1.1.0.buildinfo")
+    return published.problems(work, info, "intro-1.1.0.buildinfo")
 
 
 def maintainer_with_control_character(work):
@@ -287,7 +294,7 @@ def missing_published_file(work):
     info = buildinfo_rules.read(write_buildinfo(work, {"intro_1.1.0_arm64.deb": b"!<arch>\n", "a.zip": b"PK"}), "intro")
     write_sums(work)
     os.remove(os.path.join(work, "intro_1.1.0_arm64.deb"))
-    return verify.published_problems(work, info, "intro-1.1.0.buildinfo")
+    return published.problems(work, info, "intro-1.1.0.buildinfo")
 
 
 def published_sums_disagree(work):
@@ -295,16 +302,16 @@ def published_sums_disagree(work):
     with open(os.path.join(work, "a.zip"), "wb") as out:
         out.write(b"PK changed")
     write_sums(work)
-    return verify.published_problems(work, info, "intro-1.1.0.buildinfo")
+    return published.problems(work, info, "intro-1.1.0.buildinfo")
 
 
 def published_file_differs(work):
-    made, published = os.path.join(work, "made"), os.path.join(work, "published")
-    for directory, data in ((made, b"PK made"), (published, b"PK published")):
+    made, published_dir = os.path.join(work, "made"), os.path.join(work, "published")
+    for directory, data in ((made, b"PK made"), (published_dir, b"PK published")):
         os.makedirs(directory)
         with open(os.path.join(directory, "a.zip"), "wb") as out:
             out.write(data)
-    return reproduce.differences(made, published, ["a.zip"])
+    return published.differences(made, published_dir, ["a.zip"])
 
 
 def release_folder(work, change=None, files=None):
@@ -316,7 +323,7 @@ def release_folder(work, change=None, files=None):
     write_sums(folder)
     if change:
         change(folder)
-    verify.copy_release(folder, os.path.join(work, "copy"))
+    published.copy_release(folder, os.path.join(work, "copy"), "intro")
 
 
 def replaced(folder, make):
@@ -339,11 +346,13 @@ def release_of_a_commit(work, epoch=None):
     folder = os.path.join(work, "folder")
     os.makedirs(folder)
     epoch = epoch or source.commit_time(repo, commit)
-    verify.commit_archive(repo, commit, epoch, os.path.join(work, "intro-1.1.0.tar.gz"))
+    source_archive.commit_archive(repo, commit, epoch, os.path.join(work, "intro-1.1.0.tar.gz"))
     with open(os.path.join(work, "intro-1.1.0.tar.gz"), "rb") as data:
         write_buildinfo(folder, {"intro-1.1.0.tar.gz": data.read()}, Commit=commit, **{"Source-Date-Epoch": epoch})
     write_sums(folder)
-    return verify.release_problems(folder, repo, commit)
+    os.makedirs(os.path.join(work, "check"))
+    verify.agreement(folder, os.path.join(work, "check"), verify.Commit("HEAD", repo))
+    return []
 
 
 def many(field, count, line):
@@ -446,6 +455,17 @@ CASES = [
      "Maintainer 'X <a@b@c>' is refused"),
     ("a Maintainer with no name", lambda work: read_buildinfo(work, Maintainer="  <a@b>"),
      "Maintainer '  <a@b>' is refused"),
+    # What lintian would find in the Debian packages, so that a field the
+    # rules take cannot make the reproduction fail before it compares.
+    ("a Maintainer whose host has no dot", lambda work: read_buildinfo(work, Maintainer="Foo <a@b>"),
+     "Maintainer 'Foo <a@b>' is refused"),
+    ("a Maintainer of two contacts", lambda work: read_buildinfo(work, Maintainer="A, B <a@b.example>"),
+     "Maintainer 'A, B <a@b.example>' is refused"),
+    ("a Maintainer whose top-level domain is no one's", lambda work: read_buildinfo(work, Maintainer="A <a@b.zzzz>"),
+     "Maintainer 'A <a@b.zzzz>' is refused"),
+    ("a Maintainer of 140,000 characters, too long for a command line",
+     lambda work: read_buildinfo(work, Maintainer="X" * 140000 + " <a@b.example>"),
+     "Maintainer 'XXXXXXXXXXXXXXXXXXXX... (140014 characters)' is refused"),
     ("a release time beyond what gzip holds", lambda work: read_buildinfo(work, **{"Source-Date-Epoch": "4294967296"}),
      "Source-Date-Epoch '4294967296' is refused: it must be a number of seconds, at most 4294967295"),
     ("a Source that is a path", source_that_is_a_path, "Source '/some/where/planted' is refused: it must be "
@@ -467,9 +487,6 @@ def machine_root():
         return os.geteuid() == 0 and ids.read().split() == ["0", "0", "4294967295"]
 
 
-MACHINE_ROOT = machine_root()
-
-
 class Refused(unittest.TestCase):
     def test_each_case_is_refused_by_name(self):
         for name, make, words in CASES:
@@ -485,21 +502,23 @@ class Refused(unittest.TestCase):
             info = buildinfo_rules.read(write_buildinfo(work, {"a.zip": b"PK"}), "intro")
             write_sums(work)
             self.assertEqual(info["Installed-Build-Depends"]["libc6-dev:arm64"], "2.36-9+deb12u15")
-            self.assertEqual(verify.published_problems(work, info, "intro-1.1.0.buildinfo", alone=True), [])
+            self.assertEqual(published.problems(work, info, "intro-1.1.0.buildinfo"), [])
             release_folder(os.path.join(work, "copied"))
             self.assertEqual(sorted(os.listdir(os.path.join(work, "copied", "copy"))),
                              ["SHA256SUMS", "a.zip", "intro-1.1.0.buildinfo"])
             self.assertEqual(release_of_a_commit(os.path.join(work, "release")), [])
+            for maintainer in ("José Ñandú <jn@example.org>", "Debian QA Group <packages@qa.debian.org>"):
+                buildinfo_rules.check_maintainer(maintainer)
             # Whatever the user's git does to line ends, the archive is made
             # of the bytes the commit holds.
             config = os.path.join(work, "gitconfig")
             with open(config, "w", encoding="utf-8") as out:
                 out.write("[core]\n\tautocrlf = true\n")
             repo, commit = commit_of_one_file(os.path.join(work, "crlf"))
-            published = os.path.join(work, "crlf", "intro-1.1.0.tar.gz")
-            verify.commit_archive(repo, commit, EPOCH, published)
+            archive = os.path.join(work, "crlf", "intro-1.1.0.tar.gz")
+            source_archive.commit_archive(repo, commit, EPOCH, archive)
             with unittest.mock.patch.dict(os.environ, GIT_CONFIG_GLOBAL=config):
-                self.assertEqual(verify.source_problems(published, repo, commit, EPOCH), [])
+                self.assertEqual(source_archive.problems(archive, repo, commit, EPOCH, os.path.join(work, "made.tar.gz")), [])
             # What a build writes into an unpacked source is not source.
             tree = os.path.join(work, "unpacked")
             for name in ("CMakeLists.txt", "packaging/__pycache__/deb.cpython-311.pyc", "build/default/x",
@@ -509,47 +528,130 @@ class Refused(unittest.TestCase):
                     out.write("/build/\n/CMakeUserPresets.json\n__pycache__/\n" if name == ".gitignore" else "")
             self.assertEqual(source.files(tree, False), [".gitignore", "CMakeLists.txt"])
 
-    @unittest.skipUnless(MACHINE_ROOT, "a builder of its own is the machine's root's to make")
-    def test_a_builder_leaves_nothing_behind(self):
-        with tempfile.TemporaryDirectory() as work:
-            os.chmod(work, 0o755)
-            builder = reproduce.Builder(work, True)
-            builder.start(work)
-            left = f"/tmp/intro-builder-test-{builder.uid}"
-            builder.run(["sh", "-c", f"tty; touch {left}; sleep 300 & exec sleep 300 </dev/null & exit 0"], work,
-                        {"PATH": "/usr/bin:/bin"})
-            self.assertTrue(os.path.exists(left))
-            builder.end()
-            self.assertEqual(reproduce.processes_of(builder.uid), [])
-            self.assertFalse(os.path.exists(left))
-            for database in ("passwd", "group"):
-                self.assertFalse(reproduce.known(database, builder.name), database)
-
-    @unittest.skipUnless(MACHINE_ROOT, "a builder of its own is the machine's root's to make")
-    def test_a_builder_interrupted_as_it_is_made_leaves_no_account(self):
-        made = reproduce.account
-        for command in ("groupadd", "useradd"):
-            def interrupted_after(words, command=command):
-                made(words)
-                if words[0] == command:
-                    raise reproduce.Interrupted(2)
-            with self.subTest(command), tempfile.TemporaryDirectory() as work:
-                builder = reproduce.Builder(work, True)
-                with unittest.mock.patch.object(reproduce, "account", interrupted_after), \
-                        self.assertRaises(reproduce.Interrupted):
-                    builder.start(work)
-                builder.end()
-                for database in ("passwd", "group"):
-                    self.assertFalse(reproduce.known(database, builder.name), database)
-
     def test_what_could_not_be_checked_is_no_finding(self):
         with tempfile.TemporaryDirectory() as work:
             # The commit's archive, compressed as another zlib might.
-            with self.assertRaisesRegex(verify.CannotCheck, "compressed otherwise"):
+            with self.assertRaisesRegex(source_archive.CannotCompare, "compressed otherwise"):
                 source_archive_check(os.path.join(work, "source"), lambda tar: gzip.compress(tar, compresslevel=1))
-            with self.assertRaises(reproduce.Stop) as stopped:
-                reproduce.Builder(work, False).run(["false"], work, os.environ)
-            self.assertEqual(stopped.exception.status, reproduce.CANNOT)
+
+    def test_an_installed_intro_stays_as_it_is(self):
+        with unittest.mock.patch.object(os, "geteuid", return_value=0), \
+                unittest.mock.patch.object(verify.dpkg, "query", return_value=(0, "intro\t1.4.0\n")), \
+                unittest.mock.patch.object(verify.subprocess, "run", side_effect=AssertionError("ran")), \
+                unittest.mock.patch.object(verify, "say") as said:
+            verify.package("release", "contents")
+        self.assertIn("so that it stays as it is", said.call_args.args[0])
+
+
+def machine_root():
+    """Whether this runs as root of the machine's own user namespace, not
+    as root of a namespace of reprotest's, which has no other user id."""
+    with open("/proc/self/uid_map", encoding="utf-8") as ids:
+        return os.geteuid() == 0 and ids.read().split() == ["0", "0", "4294967295"]
+
+
+class Stop(Exception):
+    pass
+
+
+@unittest.skipUnless(shutil.which("bwrap"), "bwrap not found (Debian: bubblewrap)")
+@unittest.skipUnless(machine_root() or os.geteuid() != 0, "a sandbox's user id is the machine's root's to give")
+class Sandboxed(unittest.TestCase):
+    """What runs in a sandbox reaches nothing of the machine's but its
+    read-only system, and nothing of the machine reaches it."""
+
+    def box(self, work, name, **options):
+        os.chmod(work, 0o711)
+        made = sandbox.Sandbox(os.path.join(work, name), **options)
+        made.give()
+        return made
+
+    def test_it_shares_nothing_and_leaves_nothing(self):
+        # Nothing walks the machine's /tmp: a tree too deep to walk there
+        # stays, and ends nothing.
+        deep = tempfile.mkdtemp()
+        subprocess.run(["mkdir", "-p", os.path.join(deep, *["d"] * 1000)], check=True)
+        self.addCleanup(subprocess.run, ["rm", "-rf", deep])
+        with socket.socket() as free:
+            free.bind(("127.0.0.1", 0))
+            port = free.getsockname()[1]
+        left = f"intro-sandbox-test-{os.getpid()}"
+        listen = (f'import socket, time; s = socket.socket(); s.bind(("127.0.0.1", {port})); s.listen(); '
+                  'open("/tmp/listening", "w").close(); time.sleep(300)')
+        script = (f"tty; touch /tmp/{left} /var/tmp/{left} /dev/shm/{left}; python3 -c '{listen}' & "
+                  "sleep 300 </dev/null & while [ ! -e /tmp/done ]; do sleep 0.05; done")
+        with tempfile.TemporaryDirectory() as work:
+            box = self.box(work, "box")
+            log = os.path.join(work, "log")
+            checked = threading.Thread(target=self.from_outside, args=(box, port, left))
+            checked.start()
+            status = box.run(["sh", "-c", script], box.path(), {"PATH": "/usr/bin:/bin"}, log)
+            checked.join()
+            self.assertEqual(self.found, "")
+            self.assertEqual(status, 0)
+            with open(log, encoding="utf-8") as text:
+                self.assertIn("not a tty", text.read())
+            if box.uid is not None:
+                self.assertEqual(sandbox.processes_of(box.uid), [])
+                self.assertEqual(os.stat(os.path.join(box.top, "listening")).st_uid, 0)
+        self.assertTrue(os.path.isdir(os.path.join(deep, *["d"] * 1000)))
+
+    def from_outside(self, box, port, left):
+        """Looks at the running sandbox as another user would, then lets it end."""
+        found, started = [], time.monotonic()
+        while not os.path.exists(os.path.join(box.top, "listening")) and time.monotonic() - started < 30:
+            time.sleep(0.05)
+        with socket.socket() as probe:
+            if probe.connect_ex(("127.0.0.1", port)) == 0:
+                found.append(f"a process of the sandbox listens on the machine's port {port}")
+        found += [f"{folder}/{left} is the machine's" for folder in ("/tmp", "/var/tmp", "/dev/shm")
+                  if os.path.exists(f"{folder}/{left}")]
+        if box.uid is not None:
+            if not sandbox.processes_of(box.uid):
+                found.append(f"no process runs as the sandbox's user id {box.uid}")
+            if subprocess.run(["getent", "passwd", str(box.uid)], capture_output=True, check=False).returncode == 0:
+                found.append(f"the user id {box.uid} is an account's")
+        self.found = "; ".join(found)
+        open(os.path.join(box.top, "done"), "w").close()
+
+    def test_two_at_once_share_no_semaphore(self):
+        # faketime names its semaphore after its process id, the same in
+        # every new process namespace.
+        with tempfile.TemporaryDirectory() as work:
+            boxes = [self.box(work, name) for name in ("one", "two")]
+            statuses = []
+            runs = [threading.Thread(target=lambda box=box: statuses.append(box.run(
+                ["sh", "-c", "set -C && : >/dev/shm/sem.faketime_sem_2 && sleep 1"], box.path(), {"PATH": "/usr/bin:/bin"},
+                os.path.join(box.top, "..", f"{os.path.basename(box.top)}.log")))) for box in boxes]
+            for run in runs:
+                run.start()
+            for run in runs:
+                run.join()
+            self.assertEqual(statuses, [0, 0])
+
+    def test_interrupted_it_ends_all_it_ran(self):
+        def interrupt(*_):
+            raise Stop()
+        with tempfile.TemporaryDirectory() as work:
+            box = self.box(work, "box")
+            previous = signal.signal(signal.SIGALRM, interrupt)
+            signal.setitimer(signal.ITIMER_REAL, 1)
+            try:
+                with self.assertRaises(Stop):
+                    box.run(["sh", "-c", "sleep 300 & exec sleep 300"], box.path(), {"PATH": "/usr/bin:/bin"})
+            finally:
+                box.end()
+                signal.signal(signal.SIGALRM, previous)
+            if box.uid is not None:
+                self.assertEqual(sandbox.processes_of(box.uid), [])
+            self.assertFalse(subprocess.run(["pgrep", "-f", "sleep 300"], capture_output=True).stdout)
+
+    def test_a_command_that_fails_or_a_sandbox_that_cannot_be_made_says_so(self):
+        with tempfile.TemporaryDirectory() as work:
+            box = self.box(work, "box")
+            self.assertEqual(box.run(["false"], box.path(), {"PATH": "/usr/bin:/bin"}), 1)
+            with self.assertRaisesRegex(sandbox.SandboxError, "bwrap could not make the sandbox"):
+                box.run(["true"], "/no/such/folder", {"PATH": "/usr/bin:/bin"}, os.path.join(work, "log"))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,166 @@
+# SPDX-FileCopyrightText: 2026 The intro authors
+# SPDX-License-Identifier: MIT
+"""A sandbox, made with bubblewrap, for what the checker runs on a release's
+inputs: it shares nothing with the machine but its read-only system. Its
+folder is its /tmp and its home, and the one place it may write; it has
+its own /var/tmp, /dev/shm and /run, a network namespace with loopback
+alone, a process namespace and a session of its own with no terminal, and
+it dies with the checker, all it ran with it. Started by root, it runs as a
+user id that no account and no process has, so that no other user's
+process can reach it, and its folder is root's again once it has ended.
+"""
+
+import os
+import random
+import subprocess
+import sys
+import time
+
+# From the range systemd leaves for such ids.
+IDS = range(61184, 65520)
+INSIDE = "/tmp"
+STARTED = ".started"
+
+
+class SandboxError(Exception):
+    pass
+
+
+def processes_of(uid):
+    """The processes that have uid as a user or group id, of any kind."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/status", encoding="utf-8") as status:
+                if any(line.startswith(("Uid:", "Gid:")) and str(uid) in line.split()[1:] for line in status):
+                    found.append(int(pid))
+        except OSError:
+            continue
+    return found
+
+
+def uid_taken(uid):
+    return processes_of(uid) or any(
+        subprocess.run(["getent", database, str(uid)], capture_output=True, check=False).returncode == 0
+        for database in ("passwd", "group"))
+
+
+class Sandbox:
+    """The sandbox whose folder is top, a new folder. Started by root and
+    with as_root, what it runs is root inside it, as reprotest needs to run
+    its build through su, make a namespace for the host name and mount
+    disorderfs."""
+
+    def __init__(self, top, as_root=False):
+        self.top, self.process, self.owner = top, None, None
+        self.uid = None
+        if os.geteuid() == 0:
+            self.uid = next((uid for uid in random.SystemRandom().sample(IDS, 50) if not uid_taken(uid)), None)
+            if self.uid is None:
+                raise SandboxError("no user id is free for the sandbox")
+        self.as_root = as_root and self.uid is not None
+        for name in ("home", "var-tmp"):
+            os.makedirs(os.path.join(top, name), mode=0o700)
+        # A node of its own: /dev/fuse may be root's alone.
+        self.fuse = (self.as_root and os.path.exists("/dev/fuse")
+                     and not os.statvfs(top).f_flag & os.ST_NODEV)
+
+    def path(self, *names):
+        """The path inside the sandbox of top's file names."""
+        return os.path.join(INSIDE, *names)
+
+    def give(self):
+        """Hands top to the sandbox's user, once it holds what it needs."""
+        if self.uid is not None:
+            subprocess.run(["chown", "-hR", f"{self.uid}:{self.uid}", self.top], check=True)
+
+    def as_user(self, *command):
+        if self.uid is None:
+            return list(command)
+        return ["setpriv", f"--reuid={self.uid}", f"--regid={self.uid}", "--clear-groups", "--", *command]
+
+    def user_namespace(self):
+        """The words that run bwrap as root inside a user namespace of the
+        sandbox's user, which a process of its own holds open, made by root
+        so that su may set groups there; the words that give it its
+        /dev/fuse; and the namespace's descriptor."""
+        self.owner = subprocess.Popen(self.as_user("unshare", "--user", "sh", "-c", "echo made && read _"),
+                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.owner.stdout.readline()
+        for name in ("uid_map", "gid_map"):
+            with open(f"/proc/{self.owner.pid}/{name}", "w", encoding="ascii") as out:
+                out.write(f"0 {self.uid} 1\n")
+        namespace = os.open(f"/proc/{self.owner.pid}/ns/user", os.O_RDONLY)
+        # Every capability, over that namespace alone.
+        words, devices = ["--userns", str(namespace), "--cap-add", "ALL"], []
+        if self.fuse:
+            node = os.path.join(self.top, "fuse")
+            os.mknod(node, 0o600 | 0o20000, os.stat("/dev/fuse").st_rdev)
+            os.chown(node, self.uid, self.uid)
+            devices = ["--dev-bind", node, "/dev/fuse"]
+        return words, devices, namespace
+
+    def run(self, command, cwd, environment, log=None):
+        """Runs command in the sandbox, at cwd, a path inside it, with no
+        environment but environment, its output to the file log or to this
+        process's; returns its status once the sandbox has ended."""
+        user, devices, namespace = ["--unshare-user"], [], None
+        if self.as_root:
+            user, devices, namespace = self.user_namespace()
+        words = ["bwrap", *user, "--unshare-ipc", "--unshare-pid", "--unshare-net", "--unshare-uts",
+                 "--unshare-cgroup-try", "--die-with-parent", "--new-session", "--ro-bind", "/", "/", "--dev", "/dev",
+                 *devices, "--proc", "/proc", "--tmpfs", "/run", "--bind", self.top, INSIDE,
+                 "--bind", os.path.join(self.top, "var-tmp"), "/var/tmp", "--clearenv", "--chdir", cwd]
+        for key, value in dict(environment, HOME=self.path("home"), TMPDIR=INSIDE).items():
+            words += ["--setenv", key, value]
+        # The first word it runs leaves a mark: bwrap's own failure and the
+        # command's have the same status.
+        words += ["--", "sh", "-c", ': >"$0" && exec "$@"', self.path(STARTED), *command]
+        if os.path.exists(os.path.join(self.top, STARTED)):
+            os.unlink(os.path.join(self.top, STARTED))
+        with open(log or os.devnull, "wb") as out:
+            try:
+                self.process = subprocess.Popen(
+                    self.as_user(*words), cwd="/", stdin=subprocess.DEVNULL, stdout=out if log else subprocess.PIPE,
+                    stderr=subprocess.STDOUT, start_new_session=True, pass_fds=[namespace] if namespace else [])
+            except OSError as error:
+                raise SandboxError(f"cannot start the sandbox: {error}") from None
+            finally:
+                if namespace:
+                    os.close(namespace)
+            if not log:
+                with self.process.stdout:
+                    for line in self.process.stdout:
+                        try:
+                            sys.stdout.buffer.write(line)
+                            sys.stdout.flush()
+                        except OSError:  # a terminal that has gone
+                            pass
+            status = self.process.wait()
+        self.end()
+        if not os.path.exists(os.path.join(self.top, STARTED)):
+            above = " (each folder above it must let other users through)" if self.uid is not None else ""
+            raise SandboxError(f"bwrap could not make the sandbox in {self.top}{above}")
+        return status
+
+    def end(self):
+        """Ends the sandbox, all it runs with it, and gives its folder back
+        to root, so that a later sandbox of the same id can reach none of it."""
+        for process in (self.process, self.owner):
+            if process is not None:
+                process.kill()
+                process.wait()
+        if self.owner is not None:
+            self.owner.stdin.close()
+            self.owner.stdout.close()
+        if self.process is not None and self.uid is not None:
+            # The kernel ends the rest of its process namespace once its
+            # first process has gone, a moment later.
+            for _ in range(600):
+                if not processes_of(self.uid):
+                    break
+                time.sleep(0.05)
+            else:
+                raise SandboxError(f"the processes {processes_of(self.uid)} of the sandbox outlive it")
+            subprocess.run(["chown", "-hR", "0:0", self.top], check=True)
+        self.process = self.owner = None
