@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-"""Checks a published release of intro, whoever made it, against the commit
-of this repository it names, by making it again; or a source archive
-alone. RELEASING.md ("How a release is checked") says what each step
-proves and what each status means: 0 the same, 1 not the commit's, 2
-cannot check here, 128 and the signal's number when interrupted.
+"""Checks a published release of intro, whoever made it, against a commit
+of this repository, by making it again; or a source archive alone.
+RELEASING.md ("How it is checked") says what each step proves and what
+each status means: 0 the same, 1 not the commit's, 2 cannot check here,
+128 and the signal's number when interrupted.
 
-  verify.py release [--commit COMMIT] [--keep] [RELEASE_DIR]   (.ci/check-release)
+  verify.py release [--commit COMMIT] [--keep] [RELEASE_DIR]  (.ci/check-release)
   verify.py source ARCHIVE [--commit COMMIT | --buildinfo BUILDINFO]
 """
 
@@ -32,14 +32,15 @@ import source  # noqa: E402
 import source_archive  # noqa: E402
 
 DIFFERS, CANNOT = 1, 2
-# What of the checker's environment reaches a sandbox; the rest (a token,
-# an agent's socket) is not the build's.
+# What of this environment reaches a sandbox; the rest (a token, an
+# agent's socket) is not the build's.
 KEPT = ("PATH", "LANG", "LANGUAGE", "CI")
-NAME = "verify.py"
+NAME = ["verify.py"]
 
 
 class Verdict(Exception):
-    """The check ends: status, and the lines that say why."""
+    """The check ends with status: the lines that say why, after the log
+    that shows it."""
 
     def __init__(self, status, *lines, log=()):
         super().__init__(*lines)
@@ -48,7 +49,7 @@ class Verdict(Exception):
 
 def say(message, error=False):
     try:
-        print(f"{NAME}: {message}", file=sys.stderr if error else sys.stdout, flush=True)
+        print(f"{NAME[0]}: {message}", file=sys.stderr if error else sys.stdout, flush=True)
     except OSError:  # a terminal that has gone
         pass
 
@@ -58,22 +59,22 @@ def differs(found, *conclusion):
         raise Verdict(DIFFERS, *found, *conclusion)
 
 
-def kept_environment(**settings):
-    return {**{key: value for key, value in os.environ.items() if key in KEPT}, **settings}
+def environment(**settings):
+    return {**{key: os.environ[key] for key in KEPT if key in os.environ}, **settings}
 
 
 def check_source(args):
-    name, _ = source.identity()
     commit = args.commit
     if args.buildinfo:
         try:
-            commit = buildinfo_rules.read(args.buildinfo, name)["Commit"]
+            commit = buildinfo_rules.read(args.buildinfo, source.identity()[0])["Commit"]
         except (ValueError, OSError) as error:
             raise Verdict(DIFFERS, str(error)) from None
     commit = source.resolve(source.HERE, commit)
+    epoch = source.commit_time(source.HERE, commit)
     with tempfile.TemporaryDirectory() as work:
         try:
-            differs(source_archive.problems(args.archive, source.HERE, commit, source.commit_time(source.HERE, commit),
+            differs(source_archive.problems(args.archive, source.HERE, commit, epoch,
                                             os.path.join(work, "made.tar.gz")))
         except OSError as error:
             raise Verdict(DIFFERS, f"{args.archive!a}: {error.strerror}") from None
@@ -81,76 +82,78 @@ def check_source(args):
 
 
 class Commit:
-    """The commit checked against: git's, or, in an unpacked source archive,
-    the one it records, whose addresses are not known there."""
+    """The commit checked against: git's, or, in an unpacked source
+    archive, the one it records, whose addresses are not known there."""
 
     def __init__(self, name, repo=source.HERE):
-        self.repo, self.from_git = repo, source.in_own_git(repo)
+        self.repo, self.from_git, self.addresses = repo, source.in_own_git(repo), []
         if self.from_git:
             self.id = source.resolve(repo, name or "HEAD")
             self.epoch = source.commit_time(repo, self.id)
             self.addresses = source.addresses(repo, self.id)
-            return
-        if name:
-            raise Verdict(CANNOT, f"{repo} is an unpacked source archive, not a clone: --commit needs git")
-        self.id, self.addresses = source.commit(repo, False), []
-        with open(os.path.join(repo, source.EPOCH_FILE), encoding="utf-8") as text:
-            self.epoch = text.read().strip()
+        elif name:
+            raise Verdict(CANNOT, f"{repo} is an unpacked source archive: --commit needs git")
+        else:
+            self.id = source.commit(repo, False)
+            with open(os.path.join(repo, source.EPOCH_FILE), encoding="utf-8") as text:
+                self.epoch = text.read().strip()
 
 
 def agreement(folder, work, commit):
     """Copies the release, and finds its build information, SHA256SUMS and
-    files agreeing, and its source archive the commit's, which it makes in
+    files agreeing, and its source archive the commit's, as made in
     work/source/."""
-    name, _ = source.identity(commit.repo)
     release = os.path.join(work, "release")
     try:
-        info_name, info = published.copy_release(folder, release, name)
+        info_name, info = published.copy_release(folder, release, source.identity(commit.repo)[0])
     except (ValueError, OSError) as error:
         raise Verdict(DIFFERS, f"{folder}: {error}" if isinstance(error, OSError) else str(error),
-                      "the release folder is not one a release is published as") from None
+                      "the folder is not one that a release is published as") from None
     say(f"copied the release into {release}")
-    differs(published.problems(release, info, info_name), "the release's files do not agree with each other")
-    archive, found = source.archive_name(name, info["Version"]), []
+    differs(published.problems(release, info, info_name), "the release's files disagree")
+    archive, found = source.archive_name(info["Source"], info["Version"]), []
     if info["Commit"] != commit.id:
-        found.append(f"{info_name} names the commit {info['Commit']}, not {commit.id}, which this checks against")
+        found.append(f"{info_name} names the commit {info['Commit']}, not {commit.id}, which "
+                     "this checks against")
     if info["Source-Date-Epoch"] != commit.epoch:
-        found.append(f"{info_name}: Source-Date-Epoch {info['Source-Date-Epoch']} is not the time of its commit, "
-                     f"{commit.epoch}, which a release takes")
+        found.append(f"{info_name}: Source-Date-Epoch {info['Source-Date-Epoch']} is not the "
+                     f"time of its commit, {commit.epoch}, which a release takes")
     if archive not in info["Checksums-Sha256"]:
         found.append(f"the release holds no source archive {archive}")
     if commit.from_git and not found:
         os.makedirs(os.path.join(work, "source"))
-        found = source_archive.problems(os.path.join(release, archive), commit.repo, commit.id, commit.epoch,
-                                        os.path.join(work, "source", archive))
+        found = source_archive.problems(os.path.join(release, archive), commit.repo, commit.id,
+                                        commit.epoch, os.path.join(work, "source", archive))
     differs(found, f"the release is not the commit {commit.id}'s")
-    say(f"the build information, SHA256SUMS and the files agree, and {archive} is byte for byte the archive of the "
-        f"commit {commit.id}" if commit.from_git else f"the build information, SHA256SUMS and the files agree; "
-        f"{archive} is compared once it is made again from this source, {commit.repo}")
+    say("the build information, SHA256SUMS and the files agree, and " + (
+        f"{archive} is byte for byte the archive of the commit {commit.id}" if commit.from_git
+        else f"{archive} is compared once this source, {commit.repo}, has made it again"))
     return release, info_name, info
 
 
 def source_into(box, work, commit):
     """Puts the commit's source into the sandbox's folder, with the npm
     packages the tests use, and returns the source's path inside."""
-    os.makedirs(os.path.join(box.top, "source"))
+    into = os.path.join(box.top, "source")
+    os.makedirs(into)
     if commit.from_git:
-        made = os.path.join(work, "source", os.listdir(os.path.join(work, "source"))[0])
-        subprocess.run(["tar", "-xzf", made, "-C", os.path.join(box.top, "source")], check=True)
+        made = os.path.join(work, "source")
+        subprocess.run(["tar", "-xzf", os.path.join(made, os.listdir(made)[0]), "-C", into],
+                       check=True)
     else:
-        tree = os.path.join(box.top, "source", source.archive_top(*source.identity(commit.repo)))
+        tree = os.path.join(into, source.archive_top(*source.identity(commit.repo)))
         source.copy(commit.repo, source.files(commit.repo, False), tree)
         source.record(tree, commit.id, commit.epoch)
     tools = os.environ.get("INTRO_NPM_TOOLS", os.path.join(source.HERE, "build", "npm-tools"))
     if not os.path.isdir(os.path.join(tools, "node_modules")):
-        raise Verdict(CANNOT, f"the tests' npm packages are not in {tools}: run .ci/install-npm-tools, or name "
-                              "their folder in INTRO_NPM_TOOLS")
+        raise Verdict(CANNOT, f"the tests' npm packages are not in {tools}: run "
+                              ".ci/install-npm-tools, or name their folder in INTRO_NPM_TOOLS")
     shutil.copytree(tools, os.path.join(box.top, "npm-tools"), symlinks=True)
-    return box.path("source", os.listdir(os.path.join(box.top, "source"))[0])
+    return box.path("source", os.listdir(into)[0])
 
 
 def reproduction(boxes, work, release, info_name, info, commit):
-    """Makes the release again in a sandbox, and compares what it packed,
+    """Makes the release again in a sandbox, and compares what it packs,
     before any of its tests, with the published files."""
     box = sandbox.Sandbox(os.path.join(work, "reproduction"))
     boxes.append(box)
@@ -158,23 +161,23 @@ def reproduction(boxes, work, release, info_name, info, commit):
     box.give()
     say(f"making {info['Source']} {info['Version']} ({commit.id}) again in {box.top}"
         + (f" as the user id {box.uid}" if box.uid else ""))
-    environment = kept_environment(TZ="Pacific/Kiritimati", LC_ALL="C.UTF-8", SOURCE_DATE_EPOCH=commit.epoch,
-                                   INTRO_NPM_TOOLS=box.path("npm-tools"), GIT_CEILING_DIRECTORIES=box.path())
-    steps = ('umask 0002 && cmake --preset release "-DINTRO_MAINTAINER=$1" && cmake --build --preset release && '
-             'cmake --build --preset release-pack')
-    if box.run(["sh", "-c", steps, "sh", info["Maintainer"]], inside, environment):
+    steps = ('umask 0002 && cmake --preset release "-DINTRO_MAINTAINER=$1" && '
+             "cmake --build --preset release && cmake --build --preset release-pack")
+    if box.run(["sh", "-c", steps, "sh", info["Maintainer"]], inside, environment(
+            TZ="Pacific/Kiritimati", LC_ALL="C.UTF-8", SOURCE_DATE_EPOCH=commit.epoch,
+            INTRO_NPM_TOOLS=box.path("npm-tools"), GIT_CEILING_DIRECTORIES=box.path())):
         raise Verdict(CANNOT, "the release could not be made here, so nothing was compared")
     made = os.path.join(work, "made")
     try:
-        published.take(os.path.join(box.top, os.path.relpath(inside, box.path()), "build", "release", "packages"),
-                       made)
+        published.take(os.path.join(box.top, os.path.relpath(inside, box.path()), "build",
+                                    "release", "packages"), made)
     except (ValueError, OSError) as error:
         raise Verdict(DIFFERS, f"the files made cannot be taken over: {error}") from None
     names = [name for name in published.names(info, info_name) if name != published.SUMS]
     differs(published.differences(made, release, names),
             "the source archive and the build information do not make the published files again")
-    say(f"the source archive and the build information make the {len(names)} files it packs again, byte for "
-        f"byte (made in {made}); reprotest compares SHA256SUMS, which its tests seal")
+    say(f"the source archive and the build information make the {len(names)} files it packs "
+        f"again, byte for byte (in {made}); reprotest compares SHA256SUMS, which tests seal")
 
 
 def commit_addresses(release, work, addresses):
@@ -182,15 +185,15 @@ def commit_addresses(release, work, addresses):
     commit's: the commit's identity is the repository's, not a contact."""
     contents = os.path.join(work, "contents")
     for file in sorted(os.listdir(release)):
-        into = os.path.join(contents, file)
+        into, path = os.path.join(contents, file), os.path.join(release, file)
         os.makedirs(into)
         if file.endswith(".deb"):
-            subprocess.run(["dpkg-deb", "--raw-extract", os.path.join(release, file), into], check=True)
+            subprocess.run(["dpkg-deb", "--raw-extract", path, into], check=True)
         elif file.endswith(".zip"):
-            with zipfile.ZipFile(os.path.join(release, file)) as packed:
+            with zipfile.ZipFile(path) as packed:
                 packed.extractall(into)
         elif file.endswith(".tar.gz"):
-            subprocess.run(["tar", "-xzf", os.path.join(release, file), "-C", into], check=True)
+            subprocess.run(["tar", "-xzf", path, "-C", into], check=True)
     found = []
     for folder in (release, contents):
         for directory, _, files in os.walk(folder):
@@ -198,80 +201,93 @@ def commit_addresses(release, work, addresses):
                 with open(os.path.join(directory, file), "rb") as data:
                     held = data.read()
                 held = gzip.decompress(held) if file.endswith(".gz") else held
-                found += [f"{os.path.join(directory, file)} carries the commit identity's address {address}"
+                found += [f"{os.path.join(directory, file)} carries the commit's address {address}"
                           for address in addresses if address.encode() in held]
-    differs(found, "the release carries the commit identity's addresses")
+    differs(found, "the release carries the addresses of the commit's identity")
     say("no file carries the commit's addresses" if addresses else
         "no git here: the commit's addresses are not known, so they were not looked for")
     return contents
 
 
 def reprotest(boxes, work, release, info, commit):
-    """Makes the release once more under reprotest's variations, in a
-    sandbox, and compares it, SHA256SUMS with it, with the published files."""
+    """Makes the release once more, under reprotest's variations, in a
+    sandbox, and compares it, SHA256SUMS too, with the published files."""
     box = sandbox.Sandbox(os.path.join(work, "reprotest"), as_root=True)
     boxes.append(box)
     inside = source_into(box, work, commit)
-    shutil.copytree(release, os.path.join(box.top, "control", "source-root", "build", "release", "packages"))
+    shutil.copytree(release, os.path.join(box.top, "control", "source-root", "build", "release",
+                                          "packages"))
     box.give()
     # It cannot vary the user, which needs spare accounts it may sudo to:
     # the reproduction ran as another.
     vary = "-user_group" + ("" if box.fuse else ",-fileordering")
     if not box.fuse:
-        say("not root, or no /dev/fuse: reprotest does not vary the file order, which needs FUSE (disorderfs)")
+        say("not root, or no /dev/fuse: reprotest does not vary the file order (disorderfs)")
     build = (f"cmake --preset release -DINTRO_MAINTAINER={shlex.quote(info['Maintainer'])} && "
              "cmake --workflow --preset release")
     log = os.path.join(work, "reprotest.log")
     say(f"reprotest makes it again under its variations in {box.top}, its log in {log}")
-    status = box.run(["reprotest", f"--vary={vary}", f"--min-cpus={os.cpu_count()}", "--store-dir",
-                      box.path("store"), "--control-build", box.path("control"), "-c", build, inside,
-                      "build/release/packages/*"], box.path(), kept_environment(INTRO_NPM_TOOLS=box.path("npm-tools")),
-                     log)
+    status = box.run(["reprotest", f"--vary={vary}", f"--min-cpus={os.cpu_count()}",
+                      f"--store-dir={box.path('store')}", f"--control-build={box.path('control')}",
+                      "-c", build, inside, "build/release/packages/*"], box.path(),
+                     environment(INTRO_NPM_TOOLS=box.path("npm-tools")), log)
     if status:
         with open(log, encoding="utf-8", errors="replace") as text:
             lines = [line.rstrip("\n") for line in text if "setlocale: LC_ALL" not in line]
-        failed = [line.split(" - ", 1)[1].rsplit(" (", 1)[0] for line in lines
-                  if " - " in line and line.endswith(("(Failed)", "(Timeout)", "(Not Run)", "(SEGFAULT)"))]
-        why = ("reprotest's build differs from the published files: diffoscope's report of how ends its log, above"
-               if status == DIFFERS else f"the files made are the published ones, but these tests fail here under "
-               f"reprotest's variations: {', '.join(failed)}" if failed else
-               "reprotest could not make the release under its variations: its log, above, says why")
+        failed = [line.split(" - ", 1)[1].rsplit(" (", 1)[0] for line in lines if " - " in line
+                  and line.endswith(("(Failed)", "(Timeout)", "(Not Run)", "(SEGFAULT)"))]
+        if status == DIFFERS:
+            why = ("reprotest's build differs from the published files: diffoscope's report of "
+                   "how ends its log, above")
+        elif failed:
+            why = ("the files made are the published ones, but these of their tests fail here "
+                   f"under reprotest's variations: {', '.join(failed)}")
+        else:
+            why = "reprotest could not make the release here: its log, above, says why"
         raise Verdict(DIFFERS if status == DIFFERS else CANNOT, why, log=lines[-300:])
     say("reprotest made the same release under its variations")
 
 
+def read(*command):
+    """What command prints, in the C locale, for its words to be read."""
+    return subprocess.run(command, capture_output=True, text=True, check=False,
+                          env=dict(os.environ, LC_ALL="C")).stdout.strip()
+
+
 def package(release, contents):
     """Installs the package of this machine's architecture, and removes it
-    without a trace; where intro is installed already, leaves it as it is."""
+    without a trace; where dpkg knows intro already, leaves it as it is."""
     if os.geteuid() != 0:
         return say("not root: the package is not installed and removed")
     if dpkg.query("--show", "intro")[0] == 0:
-        return say("dpkg knows intro here: the package is not installed and removed, so that it stays as it is")
+        return say("dpkg knows intro here: the package is not installed and removed, so that "
+                   "it stays as it is")
     native = dpkg.native_architecture()
-    debs = [file for file in os.listdir(release) if file.endswith(f"_{native}.deb")]
+    debs = [file for file in sorted(os.listdir(release)) if file.endswith(f"_{native}.deb")]
     if not debs:
-        raise Verdict(CANNOT, f"no package of the release is of this machine's architecture, {native}")
+        raise Verdict(CANNOT, f"no package of the release is of this machine's architecture, "
+                              f"{native}")
     apt = ["apt-get", "-y", "-qq"]
     quiet = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-
-    def plain(*command):  # in the C locale, for the words it prints are read
-        return subprocess.run(command, capture_output=True, text=True, env=dict(os.environ, LC_ALL="C")).stdout.strip()
-
-    subprocess.run([*apt, "install", os.path.join(release, debs[0])], stdin=subprocess.DEVNULL, env=quiet, check=True)
-    page = plain("man", "-w", "intro")
+    subprocess.run([*apt, "install", os.path.join(release, debs[0])], stdin=subprocess.DEVNULL,
+                   env=quiet, check=True)
+    page = read("man", "-w", "intro")
     with gzip.open(os.path.join(contents, debs[0], "usr/share/man/man1/intro.1.gz")) as ours, \
             gzip.open(page or os.devnull) as shown:
-        differs([f"man intro shows {page or 'nothing'}, not intro's page"] * (shown.read() != ours.read()),
-                "the package does not give man its page")
-    installed = [file for file in plain("dpkg-query", "--listfiles", "intro").splitlines() if os.path.isfile(file)]
+        if shown.read() != ours.read():
+            raise Verdict(DIFFERS, f"man intro shows {page or 'nothing'}, not intro's page")
+    installed = [file for file in read("dpkg-query", "--listfiles", "intro").splitlines()
+                 if os.path.isfile(file)]
     subprocess.run([*apt, "purge", "intro"], stdin=subprocess.DEVNULL, env=quiet, check=True)
     left = [f"removing the package left {file} behind"
-            for file, owner in dpkg.owners([file for file in installed if os.path.isfile(file)]).items() if not owner]
-    if plain("dpkg-divert", "--list", "intro"):
+            for file, owner in dpkg.owners(list(filter(os.path.isfile, installed))).items()
+            if not owner]
+    if read("dpkg-divert", "--list", "intro"):
         left.append("removing the package left a diversion behind")
-    page = plain("man", "-w", "intro")
+    page = read("man", "-w", "intro")
     if not page or dpkg.owners([page])[page] != "manpages":
-        left.append(f"after removing the package, man intro shows {page or 'nothing'}, not manpages' intro(1)")
+        left.append(f"after removing the package, man intro shows {page or 'nothing'}, not "
+                    "manpages' intro(1)")
     differs(left, "the package does not install and go cleanly")
     say("the package installs, gives man its page and is removed cleanly")
 
@@ -290,8 +306,8 @@ def check_release(args):
         package(release, contents)
     except Verdict as verdict:
         if verdict.status == DIFFERS and not args.keep:
-            verdict.args += ("run again with --keep to keep its work for a look, the files diffoscope would compare "
-                             "with it",)
+            verdict.args += ("run again with --keep to keep its work, and the files diffoscope "
+                             "would compare, for a look",)
         raise
     finally:
         for box in boxes:
@@ -319,32 +335,34 @@ def main(argv=None):
     release = sub.add_parser("release", prog=".ci/check-release")
     release.add_argument("--commit")
     release.add_argument("--keep", action="store_true", help="keep the work folder")
-    release.add_argument("folder", nargs="?", default=os.path.join(source.HERE, "build", "release", "packages"))
+    release.add_argument("folder", nargs="?",
+                         default=os.path.join(source.HERE, "build", "release", "packages"))
     archive = sub.add_parser("source")
     archive.add_argument("archive")
     given = archive.add_mutually_exclusive_group()
     given.add_argument("--commit", default="HEAD")
     given.add_argument("--buildinfo", help="the build information that names the commit")
     args = parser.parse_args(argv)
-    global NAME
-    NAME = "check-release" if args.action == "release" else NAME
+    if args.action == "release":
+        NAME[0] = "check-release"
     for signum in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
         if signal.getsignal(signum) is not signal.SIG_IGN:
             signal.signal(signum, interrupted)
     try:
         (check_release if args.action == "release" else check_source)(args)
     except Interrupted as signum:
-        say(f"interrupted by {signal.Signals(signum.args[0]).name}: what it ran has ended", error=True)
+        say(f"interrupted by {signal.Signals(signum.args[0]).name}: what it ran has ended", True)
         return 128 + signum.args[0]
     except Verdict as verdict:
         for line in verdict.log:
             print(line, file=sys.stderr)
         for line in verdict.args:
-            say(line if verdict.status == DIFFERS else f"cannot check here: {line}", error=True)
+            say(line if verdict.status == DIFFERS else f"cannot check here: {line}", True)
         return verdict.status
-    except (published.CannotCopy, source_archive.CannotCompare, sandbox.SandboxError, source.SourceError,
-            buildinfo_rules.CannotTell, OSError, subprocess.CalledProcessError) as error:
-        say(f"cannot check here: {error}", error=True)
+    except (published.CannotCopy, source_archive.CannotCompare, sandbox.SandboxError, OSError,
+            source.SourceError, buildinfo_rules.CannotTell,
+            subprocess.CalledProcessError) as error:
+        say(f"cannot check here: {error}", True)
         return CANNOT
     return 0
 
