@@ -12,6 +12,7 @@ process can reach it, and its folder is root's again once it has ended.
 
 import os
 import random
+import stat
 import subprocess
 import sys
 import time
@@ -32,17 +33,18 @@ def processes_of(uid):
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
             with open(f"/proc/{pid}/status", encoding="utf-8") as status:
-                if any(line.startswith(("Uid:", "Gid:")) and str(uid) in line.split()[1:] for line in status):
-                    found.append(int(pid))
+                ids = [line.split()[1:] for line in status if line.startswith(("Uid:", "Gid:"))]
         except OSError:
             continue
+        if any(str(uid) in found_ids for found_ids in ids):
+            found.append(int(pid))
     return found
 
 
 def uid_taken(uid):
-    return processes_of(uid) or any(
-        subprocess.run(["getent", database, str(uid)], capture_output=True, check=False).returncode == 0
-        for database in ("passwd", "group"))
+    known = (subprocess.run(["getent", database, str(uid)], capture_output=True).returncode == 0
+             for database in ("passwd", "group"))
+    return any(known) or bool(processes_of(uid))
 
 
 class Sandbox:
@@ -52,10 +54,10 @@ class Sandbox:
     disorderfs."""
 
     def __init__(self, top, as_root=False):
-        self.top, self.process, self.owner = top, None, None
-        self.uid = None
+        self.top, self.process, self.owner, self.uid = top, None, None, None
         if os.geteuid() == 0:
-            self.uid = next((uid for uid in random.SystemRandom().sample(IDS, 50) if not uid_taken(uid)), None)
+            free = (uid for uid in random.SystemRandom().sample(IDS, 50) if not uid_taken(uid))
+            self.uid = next(free, None)
             if self.uid is None:
                 raise SandboxError("no user id is free for the sandbox")
         self.as_root = as_root and self.uid is not None
@@ -77,15 +79,16 @@ class Sandbox:
     def as_user(self, *command):
         if self.uid is None:
             return list(command)
-        return ["setpriv", f"--reuid={self.uid}", f"--regid={self.uid}", "--clear-groups", "--", *command]
+        return ["setpriv", f"--reuid={self.uid}", f"--regid={self.uid}", "--clear-groups", "--",
+                *command]
 
     def user_namespace(self):
         """The words that run bwrap as root inside a user namespace of the
         sandbox's user, which a process of its own holds open, made by root
         so that su may set groups there; the words that give it its
         /dev/fuse; and the namespace's descriptor."""
-        self.owner = subprocess.Popen(self.as_user("unshare", "--user", "sh", "-c", "echo made && read _"),
-                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        holder = self.as_user("unshare", "--user", "sh", "-c", "echo && read _")
+        self.owner = subprocess.Popen(holder, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         self.owner.stdout.readline()
         for name in ("uid_map", "gid_map"):
             with open(f"/proc/{self.owner.pid}/{name}", "w", encoding="ascii") as out:
@@ -95,7 +98,7 @@ class Sandbox:
         words, devices = ["--userns", str(namespace), "--cap-add", "ALL"], []
         if self.fuse:
             node = os.path.join(self.top, "fuse")
-            os.mknod(node, 0o600 | 0o20000, os.stat("/dev/fuse").st_rdev)
+            os.mknod(node, stat.S_IFCHR | 0o600, os.stat("/dev/fuse").st_rdev)
             os.chown(node, self.uid, self.uid)
             devices = ["--dev-bind", node, "/dev/fuse"]
         return words, devices, namespace
@@ -107,10 +110,11 @@ class Sandbox:
         user, devices, namespace = ["--unshare-user"], [], None
         if self.as_root:
             user, devices, namespace = self.user_namespace()
-        words = ["bwrap", *user, "--unshare-ipc", "--unshare-pid", "--unshare-net", "--unshare-uts",
-                 "--unshare-cgroup-try", "--die-with-parent", "--new-session", "--ro-bind", "/", "/", "--dev", "/dev",
-                 *devices, "--proc", "/proc", "--tmpfs", "/run", "--bind", self.top, INSIDE,
-                 "--bind", os.path.join(self.top, "var-tmp"), "/var/tmp", "--clearenv", "--chdir", cwd]
+        words = ["bwrap", *user, "--unshare-ipc", "--unshare-pid", "--unshare-net",
+                 "--unshare-uts", "--unshare-cgroup-try", "--die-with-parent", "--new-session",
+                 "--ro-bind", "/", "/", "--dev", "/dev", *devices, "--proc", "/proc",
+                 "--tmpfs", "/run", "--bind", self.top, INSIDE, "--bind",
+                 os.path.join(self.top, "var-tmp"), "/var/tmp", "--clearenv", "--chdir", cwd]
         for key, value in dict(environment, HOME=self.path("home"), TMPDIR=INSIDE).items():
             words += ["--setenv", key, value]
         # The first word it runs leaves a mark: bwrap's own failure and the
@@ -121,8 +125,9 @@ class Sandbox:
         with open(log or os.devnull, "wb") as out:
             try:
                 self.process = subprocess.Popen(
-                    self.as_user(*words), cwd="/", stdin=subprocess.DEVNULL, stdout=out if log else subprocess.PIPE,
-                    stderr=subprocess.STDOUT, start_new_session=True, pass_fds=[namespace] if namespace else [])
+                    self.as_user(*words), cwd="/", stdin=subprocess.DEVNULL,
+                    stdout=out if log else subprocess.PIPE, stderr=subprocess.STDOUT,
+                    start_new_session=True, pass_fds=[namespace] if namespace else [])
             except OSError as error:
                 raise SandboxError(f"cannot start the sandbox: {error}") from None
             finally:
@@ -139,7 +144,7 @@ class Sandbox:
             status = self.process.wait()
         self.end()
         if not os.path.exists(os.path.join(self.top, STARTED)):
-            above = " (each folder above it must let other users through)" if self.uid is not None else ""
+            above = "" if self.uid is None else " (each folder above it must let others through)"
             raise SandboxError(f"bwrap could not make the sandbox in {self.top}{above}")
         return status
 
@@ -161,6 +166,6 @@ class Sandbox:
                     break
                 time.sleep(0.05)
             else:
-                raise SandboxError(f"the processes {processes_of(self.uid)} of the sandbox outlive it")
+                raise SandboxError(f"the sandbox's processes {processes_of(self.uid)} outlive it")
             subprocess.run(["chown", "-hR", "0:0", self.top], check=True)
         self.process = self.owner = None
