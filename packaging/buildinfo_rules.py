@@ -36,20 +36,23 @@ DEBIAN_VERSION = r"(?:[0-9]+:)?[0-9][A-Za-z0-9.+~]*(?:-[A-Za-z0-9.+~]+)*"
 # The latest time a gzip header holds, and so every archive of the release.
 LATEST = (1 << 32) - 1
 MAINTAINER_LIMIT = 256
-MAINTAINER_RULE = (f'"Name <local@domain>", at most {MAINTAINER_LIMIT} characters, with a name that is not blank, '
-                   'one "@", and no control or format character, ";", "$", "{", "}", "\\" or leading "-", '
-                   "and one contact that lintian takes as a Maintainer")
+MAINTAINER_RULE = (f'"Name <local@domain>", at most {MAINTAINER_LIMIT} characters, with a name '
+                   'that is not blank, one "@", and no control or format character, ";", "$", '
+                   '"{", "}", "\\" or leading "-", one contact that lintian takes')
 # The contact as lintian's mail-address check reads it, with the libraries
 # it reads it with (its Debian dependencies); exits with 1 where lintian
 # would find an error in it.
 LINTIAN_CONTACT = r"""
 use Email::Address::XS; use Data::Validate::Domain qw(is_domain);
-my @all = Email::Address::XS->parse($ARGV[0]); my $one = $all[0]; my $qa = 'packages@qa.debian.org';
-exit !(@all == 1 && $one->is_valid && length($one->phrase) && length($one->user) && length($one->host)
-  && is_domain($one->host, {domain_disable_tld_validation => 1}) && $one->user ne 'root' && $one->phrase ne 'root'
-  && ($one->address eq $qa) == ($one->phrase eq 'Debian QA Group') && !($one->phrase =~ /\bdebian\s+qa\b/i
-  && $one->address ne $qa)
-  && !grep { $one->address eq $_ } qw(debian-qa@lists.debian.org ubuntu-devel-discuss@lists.ubuntu.com));
+my @all = Email::Address::XS->parse($ARGV[0]); my $one = $all[0];
+my ($qa, @bounce) = qw(packages@qa.debian.org debian-qa@lists.debian.org
+  ubuntu-devel-discuss@lists.ubuntu.com);
+exit !(@all == 1 && $one->is_valid && length($one->phrase) && length($one->user)
+  && is_domain($one->host, {domain_disable_tld_validation => 1})
+  && $one->user ne 'root' && $one->phrase ne 'root'
+  && ($one->address eq $qa) == ($one->phrase eq 'Debian QA Group')
+  && !($one->phrase =~ /\bdebian\s+qa\b/i && $one->address ne $qa)
+  && !grep { $one->address eq $_ } @bounce);
 """
 RULES = {
     "Format": (r"1\.0", '"1.0"'),
@@ -73,7 +76,9 @@ MULTILINE = ("Installed-Build-Depends", "Checksums-Sha256")
 
 def shown(value):
     """value, escaped, and cut short where it is long."""
-    return ascii(value) if len(value) <= 100 else f"{ascii(value[:20])[:-1]}... ({len(value)} characters)'"
+    if len(value) <= 100:
+        return ascii(value)
+    return f"{ascii(value[:20])[:-1]}... ({len(value)} characters)'"
 
 
 def text_lines(path):
@@ -89,18 +94,19 @@ def check_maintainer(value):
     """Refuses a maintainer that would be misread: CMake reads ";" as a
     list's separator and "$", "{", "}" or "\\" as a variable or an escape, a
     leading "-" is an option, and a control or format character (a
-    right-to-left override) shows what is not there."""
+    right-to-left override) shows what is not there; one too long for a
+    command line; and one that lintian would refuse in a Debian package."""
     found = re.fullmatch(r"([^<>@]*) <([^<>@\s]+)@([^<>@\s]+)>", value)
     if (not found or not found.group(1).strip() or value.startswith("-") or set(value) & set(";${}\\")
             or len(value) > MAINTAINER_LIMIT
             or any(unicodedata.category(character) in ("Cc", "Cf", "Zl", "Zp") for character in value)):
         raise BuildInfoError(f"Maintainer {shown(value)} is refused: it must be {MAINTAINER_RULE}")
     try:
-        lintian = subprocess.run(["perl", "-e", LINTIAN_CONTACT, "--", value], capture_output=True, check=False)
+        lintian = subprocess.run(["perl", "-e", LINTIAN_CONTACT, "--", value], capture_output=True)
     except OSError as error:
-        raise CannotTell(f"the Maintainer cannot be checked as lintian checks it: {error}") from None
+        raise CannotTell(f"the Maintainer cannot be checked as lintian does: {error}") from None
     if lintian.returncode not in (0, 1):
-        raise CannotTell("the Maintainer cannot be checked as lintian checks it: "
+        raise CannotTell("the Maintainer cannot be checked as lintian does: "
                          f"{lintian.stderr.decode(errors='replace').strip()!a} (Debian: lintian)")
     if lintian.returncode:
         raise BuildInfoError(f"Maintainer {shown(value)} is refused: it must be {MAINTAINER_RULE}")

@@ -32,9 +32,11 @@ def copy_plain(directory, name, target, limit):
         raise ValueError(f"{name!a} is a hard link")
     if found.st_size > limit:
         raise ValueError(f"{name!a} is {found.st_size} bytes, more than the {limit} it may be")
-    descriptor = os.open(name, os.O_RDONLY | os.O_NOFOLLOW | os.O_NONBLOCK | os.O_NOCTTY, dir_fd=directory)
+    flags = os.O_RDONLY | os.O_NOFOLLOW | os.O_NONBLOCK | os.O_NOCTTY
+    descriptor = os.open(name, flags, dir_fd=directory)
     with os.fdopen(descriptor, "rb") as data, open(os.path.join(target, name), "xb") as out:
-        if (os.fstat(descriptor).st_dev, os.fstat(descriptor).st_ino) != (found.st_dev, found.st_ino):
+        opened = os.fstat(descriptor)
+        if (opened.st_dev, opened.st_ino) != (found.st_dev, found.st_ino):
             raise ValueError(f"{name!a} changed while it was opened")
         copied = data.read(limit + 1)
         if len(copied) > limit:
@@ -56,16 +58,17 @@ def copy_release(folder, target, project):
         os.makedirs(target, mode=0o700)
         copy_plain(directory, infos[0], target, buildinfo_rules.TEXT_LIMIT)
         info = buildinfo_rules.read(os.path.join(target, infos[0]), project)
-        limits = {SUMS: buildinfo_rules.TEXT_LIMIT, **{name: size for name, (_, size) in info["Checksums-Sha256"].items()}}
+        limits = {name: size for name, (_, size) in info["Checksums-Sha256"].items()}
+        limits[SUMS] = buildinfo_rules.TEXT_LIMIT
         unlisted = sorted(set(names) - set(limits) - set(infos))
         if unlisted:
-            raise ValueError(f"{', '.join(map(ascii, unlisted))} is in the release folder, but the build "
-                             "information does not list it")
+            raise ValueError(f"{', '.join(map(ascii, unlisted))} is in the release folder, but "
+                             "the build information does not list it")
         for name in sorted(set(limits) & set(names)):
             copy_plain(directory, name, target, limits[name])
     except OSError as error:
         if error.errno in (errno.ENOSPC, errno.EDQUOT):
-            raise CannotCopy(f"the release cannot be copied into {target}: {error.strerror}") from None
+            raise CannotCopy(f"cannot copy the release into {target}: {error.strerror}") from None
         raise
     finally:
         os.close(directory)
@@ -108,7 +111,8 @@ def problems(directory, info, info_name):
             continue
         actual = checksums.sha256(path)
         if name in listed and listed[name] != (actual, os.path.getsize(path)):
-            found.append(f"{name} is not the file the build information gives the SHA-256 and size of")
+            found.append(f"{name} is not the file the build information gives the SHA-256 and "
+                         "size of")
         if name == SUMS:
             continue
         if name not in sums:
@@ -127,5 +131,7 @@ def differences(made, published, listed):
         if not os.path.exists(ours):
             found.append(f"{file} is published, but was not made")
         elif not filecmp.cmp(ours, theirs, shallow=False):
-            found.append(f"{file} differs from the published one: diffoscope {theirs} {ours} shows how")
-    return found + [f"{file!a} was made, but is not published" for file in sorted(set(os.listdir(made)) - set(listed))]
+            found.append(f"{file} differs from the published one: diffoscope {theirs} {ours} "
+                         "shows how")
+    unlisted = sorted(set(os.listdir(made)) - set(listed))
+    return found + [f"{file!a} was made, but is not published" for file in unlisted]

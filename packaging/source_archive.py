@@ -40,7 +40,8 @@ def only_compressed_otherwise(path, tar):
     with open(path, "rb") as data:
         for chunk in iter(lambda: data.read(1 << 16), b""):
             held += inflate.decompress(chunk, len(tar) + 1 - len(held))
-            if len(held) > len(tar) or inflate.unconsumed_tail or inflate.eof and inflate.unused_data:
+            if (len(held) > len(tar) or inflate.unconsumed_tail
+                    or inflate.eof and inflate.unused_data):
                 return False
     return inflate.eof and held == tar
 
@@ -57,9 +58,11 @@ def problems(path, repo, commit, epoch, made):
         tar = zlib.decompress(ours.read(), wbits=31)
     try:
         if only_compressed_otherwise(path, tar):
-            raise CannotCompare(f"{file} holds the archive of the commit {commit}, but compressed otherwise than "
-                                "this machine's zlib compresses it: the bytes cannot be compared here")
+            raise CannotCompare(f"{file} holds the archive of the commit {commit}, but compressed "
+                                "otherwise than this machine's zlib compresses it: the bytes "
+                                "cannot be compared here")
     except zlib.error:
         pass
     named = "" if name == file else f", {name}"
-    return [f"{file!a} is not byte for byte the archive of the commit {commit}{named}, as made here"]
+    return [f"{file!a} is not byte for byte the archive of the commit {commit}{named}, as made "
+            "here"]
