@@ -75,10 +75,12 @@ def copy_release(folder, target, project):
     return infos[0], info
 
 
-def take(folder, target):
-    """Copies the files of folder, which its maker can no longer change,
-    into target, a new folder, as copy_plain does, within a release's size."""
-    if os.path.realpath(folder) != folder:
+def take(top, parts, target):
+    """Copies the files of the folder parts of top, whose maker can no
+    longer change it, into target, a new folder, as copy_plain does, within
+    a release's size."""
+    folder = os.path.join(top, *parts)
+    if os.path.realpath(folder) != os.path.join(os.path.realpath(top), *parts):
         raise ValueError(f"{folder} is not where it was made: a part of it is a link")
     directory = os.open(folder, os.O_RDONLY | os.O_DIRECTORY | os.O_NOFOLLOW)
     try:

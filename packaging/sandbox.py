@@ -61,8 +61,8 @@ class Sandbox:
             if self.uid is None:
                 raise SandboxError("no user id is free for the sandbox")
         self.as_root = as_root and self.uid is not None
-        for name in ("home", "var-tmp"):
-            os.makedirs(os.path.join(top, name), mode=0o700)
+        for name in ("", "home", "var-tmp"):
+            os.mkdir(os.path.join(top, name), mode=0o700)
         # A node of its own: /dev/fuse may be root's alone.
         self.fuse = (self.as_root and os.path.exists("/dev/fuse")
                      and not os.statvfs(top).f_flag & os.ST_NODEV)

@@ -121,7 +121,7 @@ def agreement(folder, work, commit):
     if archive not in info["Checksums-Sha256"]:
         found.append(f"the release holds no source archive {archive}")
     if commit.from_git and not found:
-        os.makedirs(os.path.join(work, "source"))
+        os.mkdir(os.path.join(work, "source"), mode=0o700)
         found = source_archive.problems(os.path.join(release, archive), commit.repo, commit.id,
                                         commit.epoch, os.path.join(work, "source", archive))
     differs(found, f"the release is not the commit {commit.id}'s")
@@ -169,8 +169,8 @@ def reproduction(boxes, work, release, info_name, info, commit):
         raise Verdict(CANNOT, "the release could not be made here, so nothing was compared")
     made = os.path.join(work, "made")
     try:
-        published.take(os.path.join(box.top, os.path.relpath(inside, box.path()), "build",
-                                    "release", "packages"), made)
+        published.take(box.top, [*os.path.relpath(inside, box.path()).split(os.sep), "build",
+                                 "release", "packages"], made)
     except (ValueError, OSError) as error:
         raise Verdict(DIFFERS, f"the files made cannot be taken over: {error}") from None
     names = [name for name in published.names(info, info_name) if name != published.SUMS]
@@ -184,6 +184,7 @@ def commit_addresses(release, work, addresses):
     """Finds no file of the release, unpacked, carrying an address of the
     commit's: the commit's identity is the repository's, not a contact."""
     contents = os.path.join(work, "contents")
+    os.mkdir(contents, mode=0o700)
     for file in sorted(os.listdir(release)):
         into, path = os.path.join(contents, file), os.path.join(release, file)
         os.makedirs(into)
