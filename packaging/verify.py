@@ -268,7 +268,8 @@ def package(release, contents):
     if not debs:
         raise Verdict(CANNOT, f"no package of the release is of this machine's architecture, "
                               f"{native}")
-    apt = ["apt-get", "-y", "-qq"]
+    # Another check, or the machine's updates, may hold dpkg's lock a while.
+    apt = ["apt-get", "-y", "-qq", "-o", "DPkg::Lock::Timeout=600"]
     quiet = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
     subprocess.run([*apt, "install", os.path.join(release, debs[0])], stdin=subprocess.DEVNULL,
                    env=quiet, check=True)
