@@ -103,10 +103,10 @@ class Sandbox:
             devices = ["--dev-bind", node, "/dev/fuse"]
         return words, devices, namespace
 
-    def run(self, command, cwd, environment, log=None):
-        """Runs command in the sandbox, at cwd, a path inside it, with no
-        environment but environment, its output to the file log or to this
-        process's; returns its status once the sandbox has ended."""
+    def start(self, command, cwd, environment, log=None):
+        """Starts command in the sandbox, at cwd, a path inside it, with no
+        environment but environment, its output to the file log or, once
+        wait() is called, to this process's."""
         user, devices, namespace = ["--unshare-user"], [], None
         if self.as_root:
             user, devices, namespace = self.user_namespace()
@@ -133,20 +133,27 @@ class Sandbox:
             finally:
                 if namespace:
                     os.close(namespace)
-            if not log:
-                with self.process.stdout:
-                    for line in self.process.stdout:
-                        try:
-                            sys.stdout.buffer.write(line)
-                            sys.stdout.flush()
-                        except OSError:  # a terminal that has gone
-                            pass
-            status = self.process.wait()
+
+    def wait(self):
+        """The command's status, once it and the sandbox have ended."""
+        if self.process.stdout:
+            with self.process.stdout:
+                for line in self.process.stdout:
+                    try:
+                        sys.stdout.buffer.write(line)
+                        sys.stdout.flush()
+                    except OSError:  # a terminal that has gone
+                        pass
+        status = self.process.wait()
         self.end()
         if not os.path.exists(os.path.join(self.top, STARTED)):
             above = "" if self.uid is None else " (each folder above it must let others through)"
             raise SandboxError(f"bwrap could not make the sandbox in {self.top}{above}")
         return status
+
+    def run(self, command, cwd, environment, log=None):
+        self.start(command, cwd, environment, log)
+        return self.wait()
 
     def end(self):
         """Ends the sandbox, all it runs with it, and gives its folder back

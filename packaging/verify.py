@@ -210,9 +210,10 @@ def commit_addresses(release, work, addresses):
     return contents
 
 
-def reprotest(boxes, work, release, info, commit):
-    """Makes the release once more, under reprotest's variations, in a
-    sandbox, and compares it, SHA256SUMS too, with the published files."""
+def start_reprotest(boxes, work, release, info, commit):
+    """Starts making the release once more, under reprotest's variations,
+    in a sandbox, to compare it, SHA256SUMS too, with the published files;
+    returns what reprotest_verdict() takes."""
     box = sandbox.Sandbox(os.path.join(work, "reprotest"), as_root=True)
     boxes.append(box)
     inside = source_into(box, work, commit)
@@ -220,18 +221,24 @@ def reprotest(boxes, work, release, info, commit):
                                           "packages"))
     box.give()
     # It cannot vary the user, which needs spare accounts it may sudo to:
-    # the reproduction ran as another.
+    # the reproduction runs as another.
     vary = "-user_group" + ("" if box.fuse else ",-fileordering")
     if not box.fuse:
         say("not root, or no /dev/fuse: reprotest does not vary the file order (disorderfs)")
     build = (f"cmake --preset release -DINTRO_MAINTAINER={shlex.quote(info['Maintainer'])} && "
              "cmake --workflow --preset release")
     log = os.path.join(work, "reprotest.log")
+    box.start(["reprotest", f"--vary={vary}", f"--min-cpus={os.cpu_count()}",
+               f"--store-dir={box.path('store')}", f"--control-build={box.path('control')}",
+               "-c", build, inside, "build/release/packages/*"], box.path(),
+              environment(INTRO_NPM_TOOLS=box.path("npm-tools")), log)
     say(f"reprotest makes it again under its variations in {box.top}, its log in {log}")
-    status = box.run(["reprotest", f"--vary={vary}", f"--min-cpus={os.cpu_count()}",
-                      f"--store-dir={box.path('store')}", f"--control-build={box.path('control')}",
-                      "-c", build, inside, "build/release/packages/*"], box.path(),
-                     environment(INTRO_NPM_TOOLS=box.path("npm-tools")), log)
+    return box, log
+
+
+def reprotest_verdict(box, log):
+    """Waits for reprotest, and says what it found."""
+    status = box.wait()
     if status:
         with open(log, encoding="utf-8", errors="replace") as text:
             lines = [line.rstrip("\n") for line in text if "setlocale: LC_ALL" not in line]
@@ -302,9 +309,12 @@ def check_release(args):
     try:
         say(f"checking {args.folder!a}, working in {work}")
         release, info_name, info = agreement(args.folder, work, commit)
+        # The two makes need nothing of each other: reprotest's goes on
+        # while the reproduction's is compared.
+        varied = start_reprotest(boxes, work, release, info, commit)
         reproduction(boxes, work, release, info_name, info, commit)
         contents = commit_addresses(release, work, commit.addresses)
-        reprotest(boxes, work, release, info, commit)
+        reprotest_verdict(*varied)
         package(release, contents)
     except Verdict as verdict:
         if verdict.status == DIFFERS and not args.keep:
