@@ -302,6 +302,8 @@ def package(release, contents):
 
 
 def check_release(args):
+    if not os.path.isdir(args.folder):
+        raise Verdict(CANNOT, f"{args.folder!a} is not a folder")
     commit = Commit(args.commit)
     work = tempfile.mkdtemp(prefix="intro-release.")
     os.chmod(work, 0o711)  # each sandbox's user passes through to its own folder
@@ -341,27 +343,32 @@ def interrupted(signum, _):
     raise Interrupted(signum)
 
 
-def main(argv=None):
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    sub = parser.add_subparsers(dest="action", required=True)
-    release = sub.add_parser("release", prog=".ci/check-release")
+def main(argv):
+    """Runs the action argv names, release or source, on the rest of argv."""
+    release = argparse.ArgumentParser(prog=".ci/check-release", description=__doc__.split("\n")[0])
     release.add_argument("--commit")
     release.add_argument("--keep", action="store_true", help="keep the work folder")
     release.add_argument("folder", nargs="?",
                          default=os.path.join(source.HERE, "build", "release", "packages"))
-    archive = sub.add_parser("source")
+    archive = argparse.ArgumentParser(prog="verify.py source", description="Checks a source "
+                                      "archive against a commit of this repository.")
     archive.add_argument("archive")
     given = archive.add_mutually_exclusive_group()
     given.add_argument("--commit", default="HEAD")
     given.add_argument("--buildinfo", help="the build information that names the commit")
-    args = parser.parse_args(argv)
-    if args.action == "release":
+    actions = {"release": (release, check_release), "source": (archive, check_source)}
+    if argv[:1] not in [[action] for action in actions]:
+        print(__doc__.split("\n\n")[-1].rstrip(), file=sys.stderr)
+        return CANNOT
+    parser, action = actions[argv[0]]
+    args = parser.parse_args(argv[1:])
+    if argv[0] == "release":
         NAME[0] = "check-release"
     for signum in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
         if signal.getsignal(signum) is not signal.SIG_IGN:
             signal.signal(signum, interrupted)
     try:
-        (check_release if args.action == "release" else check_source)(args)
+        action(args)
     except Interrupted as signum:
         say(f"interrupted by {signal.Signals(signum.args[0]).name}: what it ran has ended", True)
         return 128 + signum.args[0]
@@ -380,4 +387,4 @@ def main(argv=None):
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv[1:]))
