@@ -108,7 +108,7 @@ def agreement(folder, work, commit):
         info_name, info = published.copy_release(folder, release, source.identity(commit.repo)[0])
     except (ValueError, OSError) as error:
         raise Verdict(DIFFERS, f"{folder}: {error}" if isinstance(error, OSError) else str(error),
-                      "the folder is not one that a release is published as") from None
+                      "the release folder is refused before anything of it is used") from None
     say(f"copied the release into {release}")
     differs(published.problems(release, info, info_name), "the release's files disagree")
     archive, found = source.archive_name(info["Source"], info["Version"]), []
