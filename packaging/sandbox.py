@@ -1,14 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-"""A sandbox, made with bubblewrap, for what the checker runs on a release's
-inputs: it shares nothing with the machine but its read-only system. Its
-folder is its /tmp and its home, and the one place it may write; it has
-its own /var/tmp, /dev/shm and /run, a network namespace with loopback
-alone, a process namespace and a session of its own with no terminal, and
-it dies with the checker, all it ran with it. Started by root, it runs as a
-user id that no account and no process has, so that no other user's
-process can reach it, and its folder is root's again once it has ended.
-"""
+"""The sandbox, bubblewrap's, that the checker makes a release again in:
+RELEASING.md ("How it is checked") says what it shares with the machine,
+as whom it runs, and what it leaves."""
 
 import os
 import random
