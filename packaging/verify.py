@@ -34,7 +34,7 @@ import source_archive  # noqa: E402
 DIFFERS, CANNOT = 1, 2
 # What of this environment reaches a sandbox; the rest (a token, an
 # agent's socket) is not the build's.
-KEPT = ("PATH", "LANG", "LANGUAGE", "CI")
+KEPT = ("PATH", "LANG", "LANGUAGE")
 NAME = ["verify.py"]
 
 
