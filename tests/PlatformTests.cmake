@@ -130,7 +130,7 @@ function(intro_add_page_test platform page node labels)
     add_test(NAME ${platform}.page.${name}
              COMMAND ${wrapper} "${node}" "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/page/page_test.cjs" ${name}
                      "${INTRO_NPM_TOOLS}" "${INTRO_BROWSER_${name}}" ${rest})
-    set_tests_properties(${platform}.page.${name} PROPERTIES LABELS "${labels}" TIMEOUT 180)
+    set_tests_properties(${platform}.page.${name} PROPERTIES LABELS "${labels}" TIMEOUT 180 ${INTRO_AFTER_FIXTURES})
   endforeach()
   if(NOT INTRO_JAVA)
     intro_missing("the web page's HTML check" "java not found (Debian: default-jre-headless)")
@@ -208,7 +208,11 @@ function(intro_add_release_files_tests platform plan manifest run fixture fixtur
   set_tests_properties(${tests} PROPERTIES LABELS "release-files;${platform}" TIMEOUT 300)
   set_tests_properties(${prefix}.unpack PROPERTIES FIXTURES_SETUP release-files-${platform})
   list(REMOVE_ITEM tests ${prefix}.unpack)
-  set_tests_properties(${tests} PROPERTIES FIXTURES_REQUIRED "release-files-${platform};${fixtures}")
+  set_tests_properties(${tests} PROPERTIES FIXTURES_REQUIRED "release-files-${platform};${fixtures};fixtures")
+  set_tests_properties(${prefix}.prints PROPERTIES ${INTRO_FIXTURES_SKIP})
+  if(deb)
+    set_tests_properties(${prefix}.deb-prints PROPERTIES ${INTRO_FIXTURES_SKIP})
+  endif()
 endfunction()
 
 # Sets RUNNER to the words that run PLATFORM's executable here, under env
@@ -302,9 +306,10 @@ function(intro_add_platform_tests platform)
   list(JOIN leave_out ":" leave_out)
   list(TRANSFORM launcher PREPEND "--launcher=")
 
-  set(properties LABELS ${platform} TIMEOUT 300)
-  if(fixtures)
-    list(APPEND properties FIXTURES_REQUIRED "${fixtures}")
+  # A Windows platform's prefix waits for the fixtures' comparison itself.
+  set(properties LABELS ${platform} TIMEOUT 300 ${INTRO_FIXTURES_SKIP} FIXTURES_REQUIRED ${fixtures})
+  if(NOT fixtures)
+    set(properties LABELS ${platform} TIMEOUT 300 ${INTRO_AFTER_FIXTURES})
   endif()
   # The cases under the runner, and again on another CPU where the entry
   # asks for one (PLATFORM.NAME.*), each run with the words that start it.

@@ -397,6 +397,30 @@ bool take_value(const std::string& arg, const char* flag, std::string& value) {
 }
 
 // A child must not get one of our own pipes as fd 0, 1 or 2 by accident.
+// Where the fixtures do not hold what the program prints, every case is
+// skipped, saying so, and fixtures.match-program alone fails, naming the
+// fixtures to change (tests/CMakeLists.txt): not every case the same way.
+class SkippedUntilFixturesMatch : public testing::Environment {
+ public:
+  explicit SkippedUntilFixturesMatch(std::string why) : why_(std::move(why)) {}
+  void SetUp() override { GTEST_SKIP() << why_; }
+
+ private:
+  std::string why_;
+};
+
+// The first line of the fixtures' verdict that INTRO_FIXTURES_VERDICT names:
+// empty where they match, or where no verdict is named.
+std::string fixtures_verdict() {
+  std::string first;
+  const char* path = std::getenv("INTRO_FIXTURES_VERDICT");
+  if (path != nullptr) {
+    std::ifstream verdict(path);
+    std::getline(verdict, first);
+  }
+  return first;
+}
+
 void make_sure_standard_fds_are_open() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (::fcntl(fd, F_GETFD) < 0 && ::open("/dev/null", O_RDWR) != fd) std::abort();
@@ -438,5 +462,7 @@ int main(int argc, char** argv) {
                  "[--retry-silent-exit]\n";
     return 2;
   }
+  const std::string why = fixtures_verdict();
+  if (!listing && !why.empty()) testing::AddGlobalTestEnvironment(new SkippedUntilFixturesMatch(why));
   return RUN_ALL_TESTS();
 }

@@ -192,7 +192,20 @@ def deb_files(manifest, packages, work, source_dir, reference):
           f"{deb}: holds other files than {reference}")
 
 
+def fixtures_differ():
+    """The first line of the fixtures' verdict (tests/CMakeLists.txt): empty
+    where they hold what the program prints, and the test runs."""
+    verdict = os.environ.get("INTRO_FIXTURES_VERDICT", "")
+    if not os.path.exists(verdict):
+        return ""
+    with open(verdict, encoding="utf-8") as text:
+        return text.readline().rstrip("\n")
+
+
 def prints(fixture, readme, cwd, command):
+    if fixtures_differ():
+        print(fixtures_differ())
+        return
     if readme:
         with open(readme, encoding="utf-8") as text:
             found = re.search(r"^(node .*wasm32-wasi.*)$", text.read(), re.M)

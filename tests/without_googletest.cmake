@@ -8,6 +8,10 @@
 # preset whatever the environment, the configure must fail, naming the
 # package to install.
 cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/fixtures_verdict.cmake")
+if(FIXTURES_DIFFER)
+  return()
+endif()
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(hidden -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON)

@@ -28,6 +28,14 @@ const path = require("node:path");
 const { pathToFileURL } = require("node:url");
 
 const [engineName, driver, browserPath, pagePath, fixturePath, output] = process.argv.slice(2);
+// Where the fixtures do not hold what the program prints, the test is
+// skipped, saying so, and fixtures.match-program fails (tests/CMakeLists.txt).
+const verdict = process.env.INTRO_FIXTURES_VERDICT;
+const differ = verdict && fs.existsSync(verdict) && fs.readFileSync(verdict, "utf8").split("\n")[0];
+if (differ) {
+  console.log(differ);
+  process.exit(0);
+}
 const fixture = fs.readFileSync(fixturePath, "utf8");
 const source = fs.readFileSync(pagePath, "utf8");
 // The languages of the lines, as the page gives them.

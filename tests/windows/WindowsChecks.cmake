@@ -58,7 +58,8 @@ function(intro_add_windows_checks platform exe runner launcher_out fixtures_out 
   add_test(NAME ${platform}.wine-prefix COMMAND ${INTRO_WINE_ENV} ${prefix} ${INTRO_WINE_PREFIX_SCRIPT} ${server}
                                                 "${PROJECT_BINARY_DIR}/${platform}/wine.log" ${runner})
   add_test(NAME ${platform}.wine-server-stop COMMAND ${INTRO_WINE_ENV} ${prefix} ${server} -k)
-  set_tests_properties(${platform}.wine-prefix PROPERTIES FIXTURES_SETUP wine-${platform})
+  # The cases that need the prefix wait for the fixtures' comparison too.
+  set_tests_properties(${platform}.wine-prefix PROPERTIES FIXTURES_SETUP wine-${platform} FIXTURES_REQUIRED fixtures)
   set_tests_properties(${platform}.wine-server-stop PROPERTIES FIXTURES_CLEANUP wine-${platform})
   set_tests_properties(${platform}.wine-prefix ${platform}.wine-server-stop PROPERTIES LABELS ${platform} TIMEOUT 300)
   # Readying a prefix writes some thousands of files. On a slow file system
