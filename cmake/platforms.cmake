@@ -58,7 +58,7 @@ list(TRANSFORM INTRO_PAGE_ENGINES REPLACE "^.*:" "" OUTPUT_VARIABLE page_package
 # bubblewrap's, and the Nu Html Checker (Java) reads.
 intro_platform(
   wasm32-wasi SYSTEM WASI ARCHIVE zip TOOLCHAIN cmake/wasm32-wasi.cmake
-  RUNNER node nodejs RUNNER_ARGS ${CMAKE_CURRENT_LIST_DIR}/../tests/wasi/run-wasi.mjs RUNNER_PACKAGE nodejs
+  RUNNER node nodejs RUNNER_ARGS ${CMAKE_CURRENT_LIST_DIR}/../packaging/run-wasi.mjs RUNNER_PACKAGE nodejs
   PACKAGES clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 binaryen
            ${page_packages} bubblewrap xvfb xauth default-jre-headless
   LEAVE_OUT ${under_node})
