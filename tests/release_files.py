@@ -114,6 +114,8 @@ def archive_files(manifest, packages, work, source_dir):
             if windows:
                 shown = shown.removeprefix(BOM).replace(b"\r\n", b"\n")
             check(shown == original.read(), f"{archive}: {readme} is not the source's")
+            # A reader in Notepad or less sees its title first.
+            check(shown.startswith(b"# "), f"{archive}: {readme} does not open with its title")
     notices = os.path.join(top, "THIRD-PARTY-NOTICES.txt")
     check(os.path.isfile(notices) and os.path.getsize(notices) > 0, f"{archive}: holds no third-party notices")
     # The documents end their lines as the platform's own editors expect.
