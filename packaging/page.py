@@ -46,8 +46,11 @@ def main():
             .replace("@NOTICES@", html.escape(texts["notices"]))
             .replace("@BILL@", html.escape(sbom.for_release(tree.sbom, args.module)))
             .replace("@MODULE@", "\n".join(packed[i : i + 76] for i in range(0, len(packed), 76))))
-    # It loads nothing, from a file or a web host.
-    script = re.findall(r"<script>(.*?)</script>", page, re.S)
+    # It loads nothing, from a file or a web host. The module's data block
+    # runs nothing, but a checker that takes it for a script is answered too;
+    # each block of page.html starts and ends with code, not a line end, for
+    # the Nu Html Checker hashes a block without the white space around it.
+    script = re.findall(r"<script[^>]*>(.*?)</script>", page, re.S)
     style = re.findall(r"<style>(.*?)</style>", page, re.S)
     policy = (f"default-src 'none'; script-src {' '.join(map(csp_hash, script))} 'wasm-unsafe-eval'; "
               f"style-src {' '.join(map(csp_hash, style))}; img-src data:; connect-src 'none'; base-uri 'none'; "

@@ -60,22 +60,22 @@ function(intro_add_notices_tests platform build_dir)
   endif()
 endfunction()
 
-# Whether each npm package that tests/npm-tools/package.json names is in
-# INTRO_NPM_TOOLS, where .ci/install-npm-tools puts them; where one is not,
-# intro_missing(NEEDS) says so and OUT is false.
+# Whether the npm packages NEEDS needs, of those tests/npm-tools/package.json
+# pins, are in INTRO_NPM_TOOLS, where .ci/install-npm-tools puts them; where
+# one is not, intro_missing(NEEDS) names those missing and OUT is false.
 function(intro_npm_tools needs out)
-  file(READ "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/npm-tools/package.json" pinned)
-  string(JSON count LENGTH "${pinned}" dependencies)
-  foreach(index RANGE 1 ${count})
-    math(EXPR index "${index} - 1")
-    string(JSON npm MEMBER "${pinned}" dependencies ${index})
+  set(missing "")
+  foreach(npm IN LISTS ARGN)
     if(NOT EXISTS "${INTRO_NPM_TOOLS}/node_modules/${npm}/package.json")
-      intro_missing("${needs}" "${npm} and the tests' other npm packages not found in ${INTRO_NPM_TOOLS} (npm: .ci/install-npm-tools)")
-      set(${out} FALSE PARENT_SCOPE)
-      return()
+      list(APPEND missing "${npm}")
     endif()
   endforeach()
   set(${out} TRUE PARENT_SCOPE)
+  if(missing)
+    list(JOIN missing ", " missing)
+    intro_missing("${needs}" "${missing} not found in ${INTRO_NPM_TOOLS} (npm: .ci/install-npm-tools)")
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
 endfunction()
 
 # PLATFORM.page.ENGINE: the web page PAGE, opened under NODE in each of the
@@ -84,11 +84,11 @@ endfunction()
 # WebDriver under xvfb-run and selenium-webdriver. Each runs in a network
 # namespace of its own, bubblewrap's, so that no other user of the machine
 # can reach a browser's driver, its page's web host or its display.
-# PLATFORM.page-html: the Nu Html Checker finds no error in it. An engine
+# PLATFORM.page-html: the Nu Html Checker finds no error or warning in it. An engine
 # whose browser is missing is left out, with the package to install. LABELS,
 # the tests' labels.
 function(intro_add_page_test platform page node labels)
-  intro_npm_tools("the web page's tests" found)
+  intro_npm_tools("the web page's tests" found puppeteer-core selenium-webdriver axe-core vnu-jar)
   if(NOT found)
     return()
   endif()
@@ -136,7 +136,7 @@ function(intro_add_page_test platform page node labels)
     intro_missing("the web page's HTML check" "java not found (Debian: default-jre-headless)")
   else()
     add_test(NAME ${platform}.page-html COMMAND "${INTRO_JAVA}" -jar
-                                                "${INTRO_NPM_TOOLS}/node_modules/vnu-jar/build/dist/vnu.jar" --errors-only "${page}")
+                                                "${INTRO_NPM_TOOLS}/node_modules/vnu-jar/build/dist/vnu.jar" --Werror "${page}")
     set_tests_properties(${platform}.page-html PROPERTIES LABELS "${labels}" TIMEOUT 120)
   endif()
 endfunction()
@@ -198,7 +198,8 @@ function(intro_add_release_files_tests platform plan manifest run fixture fixtur
     endif()
     list(APPEND tests ${prefix}.deb ${prefix}.deb-prints)
   endif()
-  intro_npm_tools("the release's test of its bills of materials" found)
+  intro_npm_tools("the release's test of its bills of materials" found @cyclonedx/cyclonedx-library ajv ajv-formats
+                  ajv-formats-draft2019 packageurl-js spdx-expression-parse)
   find_program(INTRO_NODE NAMES node nodejs)
   if(found AND INTRO_NODE)
     add_test(NAME ${prefix}.sbom COMMAND ${INTRO_NODE} "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/validate-sbom.cjs"
