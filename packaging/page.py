@@ -23,6 +23,27 @@ import sbom  # noqa: E402
 from tree import Tree  # noqa: E402
 
 
+# A line that goes on in the next: one its file wrapped, of 60 characters or
+# more and no underline; and the next of the same indentation, which starts
+# no field ("Name: ", as Debian's copyright files give them), no underline
+# and no paragraph (" ." in those files).
+WRAPPED = re.compile(r"(?P<indent> *)(?![-=]+\n).{60,}\n(?P=indent)(?! |$|[\w-]+: |[-=]+$|\.$)")
+
+
+def flowing(text):
+    """text, escaped, with each run of lines that its file wraps in a span,
+    which a phone flows as one paragraph; the text itself is not changed."""
+    lines, out, at = text.split("\n"), [], 0
+    while at < len(lines):
+        end = at
+        while end + 1 < len(lines) and WRAPPED.match(f"{lines[end]}\n{lines[end + 1]}"):
+            end += 1
+        run = html.escape("\n".join(lines[at : end + 1]))
+        out.append(f"<span>{run}</span>" if end > at else run)
+        at = end + 1
+    return "\n".join(out)
+
+
 def csp_hash(text):
     return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode()).digest()).decode() + "'"
 
@@ -42,10 +63,10 @@ def main():
             texts[name] = text.read()
     with open(args.module, "rb") as data:
         packed = base64.b64encode(gzip.compress(data.read(), compresslevel=9, mtime=0)).decode()
-    page = (texts["template"].replace("@VERSION@", tree.version).replace("@LICENSE@", html.escape(texts["licence"]))
-            .replace("@NOTICES@", html.escape(texts["notices"]))
+    page = (texts["template"].replace("@VERSION@", tree.version).replace("@LICENSE@", flowing(texts["licence"]))
+            .replace("@NOTICES@", flowing(texts["notices"]))
             .replace("@BILL@", html.escape(sbom.for_release(tree.sbom, args.module)))
-            .replace("@MODULE@", "\n".join(packed[i : i + 76] for i in range(0, len(packed), 76))))
+            .replace("@MODULE@", packed))
     # It loads nothing, from a file or a web host. The module's data block
     # runs nothing, but a checker that takes it for a script is answered too;
     # each block of page.html starts and ends with code, not a line end, for

@@ -33,6 +33,7 @@ release plan. Each fails naming the file and what is wrong with it.
 import base64
 import gzip
 import hashlib
+import html
 import json
 import os
 import re
@@ -140,9 +141,15 @@ def archive_files(manifest, packages, work, source_dir):
     bill_gives(os.path.join(top, f"{name}.cdx.json"), executable, archive)
     bill_gives(os.path.join(packages, plan["boms"][0]), executable, archive)
     if plan["page"]:
-        # The page holds the very module the zip holds, gzipped in base64.
+        # The page holds the very module the zip holds, gzipped in base64,
+        # and its notices, whatever marks their paragraphs.
         with open(os.path.join(packages, plan["page"]), encoding="utf-8") as page:
-            packed = re.search(r'<script type="application/gzip" id="module"[^>]*>([^<]*)<', page.read())
+            text = page.read()
+        packed = re.search(r'<script type="application/gzip" id="module"[^>]*>([^<]*)<', text)
+        shown = [html.unescape(re.sub(r"</?span>", "", notice))
+                 for notice in re.findall(r'<pre class="notice">(.*?)</pre>', text, re.S)]
+        with open(os.path.join(top, "THIRD-PARTY-NOTICES.txt"), encoding="utf-8") as notices:
+            check(notices.read() in shown, f"{plan['page']}: its notices are not {archive}'s THIRD-PARTY-NOTICES.txt")
         try:
             held = gzip.decompress(base64.b64decode(packed.group(1))) if packed else None
         except (ValueError, OSError, EOFError):

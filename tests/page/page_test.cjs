@@ -158,8 +158,9 @@ async function fits(engine, url, [width, height, scale = 1]) {
   return tab;
 }
 
-// The notices, opened on a phone, read as text that wraps at words, and the
-// bill of materials stays folded away until it is asked for.
+// The notices, opened on a phone, read as text that wraps at words, their
+// wrapped lines flowing as paragraphs, and the bill of materials stays
+// folded away until it is asked for.
 async function notices(engine, url) {
   const tab = await engine.open(url, { width: 360, height: 740 });
   const found = await tab.evaluate(() => {
@@ -167,12 +168,15 @@ async function notices(engine, url) {
     outer.open = true;
     const bill = outer.querySelector("details");
     const notice = [...outer.querySelectorAll("pre")].find((pre) => /Third-party notices/.test(pre.textContent));
+    const runs = [...notice.querySelectorAll("span")];
     return { wide: document.documentElement.scrollWidth, view: innerWidth, wrap: getComputedStyle(notice).overflowWrap,
-      space: getComputedStyle(notice).whiteSpace, bill: Boolean(bill) && !bill.open && !bill.querySelector("pre").checkVisibility() };
+      space: getComputedStyle(notice).whiteSpace, bill: Boolean(bill) && !bill.open && !bill.querySelector("pre").checkVisibility(),
+      flows: runs.length > 0 && runs.every((run) => getComputedStyle(run).whiteSpace === "normal") };
   });
   check(found.wide <= found.view, `with its notices open at 360x740, the page is ${found.wide} pixels wide`);
   check(found.space === "pre-wrap" && found.wrap !== "anywhere", `the notices wrap as ${found.space}, ${found.wrap}`);
   check(found.bill, "with the notices open, the bill of materials shows too");
+  check(found.flows, "at 360x740, the notices' wrapped lines do not flow as paragraphs");
   await tab.close();
 }
 
