@@ -30,8 +30,8 @@ intro_platform(
 
 intro_platform(
   i686-windows SYSTEM Windows ARCHIVE zip TOOLCHAIN cmake/mingw-w64-i686.cmake
-  RUNNER wine RUNNER_PATHS /usr/lib/wine RUNNER_ENV WINEARCH=win32 WINESERVER=/usr/lib/wine/wineserver32
-  RUNNER_PACKAGE wine32:i386 PACKAGES g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 python3-pefile
+  RUNNER wine RUNNER_PATHS /usr/lib/wine RUNNER_ENV WINESERVER=/usr/lib/wine/wineserver64
+  RUNNER_PACKAGE wine32:i386 PACKAGES g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 python3-pefile wine64
   PE_VERSIONS 4.0 4.0 WINDOWS_EXPORTS tests/windows/exports/windows-xp.txt LEAVE_OUT ${under_wine})
 
 # Debian's static glibc for armhf is ARMv7 code: qemu-arm runs it as a

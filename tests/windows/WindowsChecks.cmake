@@ -3,9 +3,9 @@
 # intro_add_windows_checks(PLATFORM EXE RUNNER LAUNCHER FIXTURES MISSING)
 #
 # What a Windows platform's tests need beyond the command-line cases, for the
-# executable EXE that RUNNER (Wine) runs: a Wine prefix of its own in the
-# build tree (PLATFORM/wine-prefix), readied before the cases and its server
-# stopped after them, and checks of what the .exe itself holds: the DLLs it
+# executable EXE that RUNNER (Wine) runs: the build tree's one Wine prefix
+# (wine-prefix), readied before the cases and its server stopped after them,
+# and checks of what the .exe itself holds: the DLLs it
 # imports (only what the oldest Windows it promises exports), its version information, its header's time and versions, and the program started
 # by a Windows parent (the launcher, built beside it) with a standard output
 # that refuses writes, labelled PLATFORM. Sets
@@ -29,20 +29,12 @@ function(intro_has_pefile result candidate)
 endfunction()
 
 function(intro_add_windows_checks platform exe runner launcher_out fixtures_out missing_out)
-  # The server is the one the runner's environment names (WINESERVER, which
-  # Wine itself honours), or else the one found here.
-  find_program(INTRO_WINESERVER NAMES wineserver64 wineserver wineserver32 PATHS /usr/lib/wine)
-  set(server "${INTRO_WINESERVER}")
-  foreach(word IN LISTS runner)
-    if(word MATCHES "^WINESERVER=(.+)$")
-      set(server "${CMAKE_MATCH_1}")
-    endif()
-  endforeach()
+  find_program(INTRO_WINE64 NAMES wine64 PATHS /usr/lib/wine)
+  find_program(INTRO_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine)
   find_program(INTRO_PEFILE_PYTHON NAMES python3 PATHS /usr/bin VALIDATOR intro_has_pefile)
-  intro_platform_get(${platform} RUNNER_PACKAGE runner_package)
   set(missing "")
-  if(NOT EXISTS "${server}")
-    set(missing "wineserver not found (Debian: ${runner_package})")
+  if(NOT INTRO_WINE64 OR NOT INTRO_WINESERVER)
+    set(missing "wine64 or its wineserver not found (Debian: wine64)")
   elseif(NOT INTRO_PEFILE_PYTHON)
     set(missing "Python's pefile not found (Debian: python3-pefile)")
   endif()
@@ -51,21 +43,27 @@ function(intro_add_windows_checks platform exe runner launcher_out fixtures_out 
     return()
   endif()
 
-  # Every command that starts Wine or its server runs through this wrapper,
-  # which gives it the platform's prefix and a headless, silent environment.
-  set(prefix "${PROJECT_BINARY_DIR}/${platform}/wine-prefix")
+  # One prefix in the build tree for both Windows platforms: a 64-bit one
+  # runs 32-bit programs too. Every command that starts Wine or its server
+  # runs through the wrapper, which gives it the prefix and a headless,
+  # silent environment. The prefix waits for the fixtures' comparison, as the
+  # cases that need it do.
+  set(prefix "${PROJECT_BINARY_DIR}/wine-prefix")
   set(wine ${INTRO_WINE_ENV} ${prefix} ${runner})
-  add_test(NAME ${platform}.wine-prefix COMMAND ${INTRO_WINE_ENV} ${prefix} ${INTRO_WINE_PREFIX_SCRIPT} ${server}
-                                                "${PROJECT_BINARY_DIR}/${platform}/wine.log" ${runner})
-  add_test(NAME ${platform}.wine-server-stop COMMAND ${INTRO_WINE_ENV} ${prefix} ${server} -k)
-  # The cases that need the prefix wait for the fixtures' comparison too.
-  set_tests_properties(${platform}.wine-prefix PROPERTIES FIXTURES_SETUP wine-${platform} FIXTURES_REQUIRED fixtures)
-  set_tests_properties(${platform}.wine-server-stop PROPERTIES FIXTURES_CLEANUP wine-${platform})
-  set_tests_properties(${platform}.wine-prefix ${platform}.wine-server-stop PROPERTIES LABELS ${platform} TIMEOUT 300)
-  # Readying a prefix writes some thousands of files. On a slow file system
-  # it takes minutes: under reprotest's disorderfs, with the release's other
-  # tests running beside it, the 64-bit one once ran past 300 s.
-  set_tests_properties(${platform}.wine-prefix PROPERTIES TIMEOUT 1200)
+  if(NOT TEST windows.wine-prefix)
+    file(GLOB wine_files LIST_DIRECTORIES true /usr/lib/*/wine/*-windows)
+    list(JOIN wine_files ":" wine_files)
+    add_test(NAME windows.wine-prefix COMMAND ${INTRO_WINE_ENV} ${prefix} ${INTRO_WINE_PREFIX_SCRIPT} ${INTRO_WINESERVER}
+                                              "${PROJECT_BINARY_DIR}/wine.log" "${wine_files}" ${INTRO_WINE64})
+    add_test(NAME windows.wine-server-stop COMMAND ${INTRO_WINE_ENV} ${prefix} ${INTRO_WINESERVER} -k)
+    set_tests_properties(windows.wine-prefix PROPERTIES FIXTURES_SETUP wine FIXTURES_REQUIRED fixtures)
+    set_tests_properties(windows.wine-server-stop PROPERTIES FIXTURES_CLEANUP wine)
+    # Readying a prefix writes some thousands of files. On a slow file system
+    # it takes minutes: under reprotest's disorderfs, with the release's
+    # other tests running beside it, it once ran past 300 s.
+    set_tests_properties(windows.wine-prefix windows.wine-server-stop PROPERTIES TIMEOUT 1200)
+  endif()
+  set_property(TEST windows.wine-prefix windows.wine-server-stop APPEND PROPERTY LABELS ${platform})
 
   set(check_pe ${INTRO_PEFILE_PYTHON} "${INTRO_CHECK_PE}")
   intro_platform_get(${platform} WINDOWS_EXPORTS exports)
@@ -97,10 +95,10 @@ function(intro_add_windows_checks platform exe runner launcher_out fixtures_out 
   set(launcher "${launcher}/intro_launcher.exe")
   foreach(mode invalid null closed read-only)
     add_test(NAME ${platform}.refused-by-parent.${mode} COMMAND ${wine} ${launcher} ${mode} ${exe} "Bad file descriptor")
-    set_tests_properties(${platform}.refused-by-parent.${mode} PROPERTIES LABELS ${platform} FIXTURES_REQUIRED
-                                                                          wine-${platform} TIMEOUT 120)
+    set_tests_properties(${platform}.refused-by-parent.${mode} PROPERTIES LABELS ${platform} FIXTURES_REQUIRED wine
+                                                                          TIMEOUT 120)
   endforeach()
 
   set(${launcher_out} ${wine} PARENT_SCOPE)
-  set(${fixtures_out} wine-${platform} PARENT_SCOPE)
+  set(${fixtures_out} wine PARENT_SCOPE)
 endfunction()
