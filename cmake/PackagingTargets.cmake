@@ -1,11 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 # The targets that pack a build tree's layouts into packages/, through
-# packaging/release.py; none builds anything:
-#   deb      a Linux tree's Debian package
-#   pack     for a native Linux tree, every release file but SHA256SUMS, from
-#            it and the cross-built trees, for the release's tests to check
-#   release  then, once they have passed, SHA256SUMS
+# packaging/release.py, building nothing: release, which writes SHA256SUMS,
+# is apart from pack so that the release's tests run between the two.
 
 set(manifest "${PROJECT_BINARY_DIR}/intro-manifest.json")
 set(driver "${PROJECT_SOURCE_DIR}/packaging/release.py")

@@ -1,15 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-# intro_platform(NAME [SYSTEM Linux|Windows|WASI] [TOOLCHAIN FILE]
-#                [RUNNER PROGRAM...] [RUNNER_PATHS DIR...] [RUNNER_ARGS ARG...]
-#                [RUNNER_ENV VAR=VALUE...] [RUNNER_PACKAGE PACKAGE]
-#                [ARCHIVE zip|tar.gz] [PACKAGES PACKAGE...] [DEBIAN_ARCH ARCH]
-#                [CURRENT_RUNTIME] [LINUX_MINIMUM VERSION]
-#                [PE_VERSIONS OS SUBSYSTEM] [WINDOWS_EXPORTS FILE]
-#                [ALSO_RUN NAME VAR=VALUE...] [LEAVE_OUT PATTERN REASON...])
-#
-# Records one platform's entry (HACKING.md says what each field means), which
-# intro_platform_get(NAME FIELD OUT) reads back; INTRO_PLATFORMS lists them.
+# intro_platform(NAME FIELD...) records one platform's entry, whose fields
+# HACKING.md explains; intro_platform_get(NAME FIELD OUT) reads one back.
 # As a script, it prints the Debian packages the entries name, one a line.
 cmake_minimum_required(VERSION 3.25)
 

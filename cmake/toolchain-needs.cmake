@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-# intro_toolchain_needs(FILE PACKAGE [WHAT]) stops a toolchain file, saying
-# "WHAT not found (Debian: PACKAGE)", unless FILE is there.
+# A toolchain file's way to stop where a file it needs is missing, naming
+# the Debian package that installs it.
 function(intro_toolchain_needs file package)
   set(what "${file}")
   if(ARGC GREATER 2)

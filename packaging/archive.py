@@ -71,9 +71,4 @@ def write_zip(output, root, mtime):
 
 
 def write(output, directory, mtime):
-    if output.endswith(".tar.gz"):
-        write_tar_gz(output, directory, mtime)
-    elif output.endswith(".zip"):
-        write_zip(output, directory, mtime)
-    else:
-        raise ValueError(f"{output}: the name must end in .tar.gz or .zip")
+    (write_zip if output.endswith(".zip") else write_tar_gz)(output, directory, mtime)

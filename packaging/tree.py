@@ -35,7 +35,6 @@ class Tree:
         return os.path.join(self.deb_layout, self.plan["executable"]["deb"])
 
     def check_layouts(self):
-        """Stops unless the layouts hold what the build installed."""
         record = os.path.join(self.layouts, "SHA256SUMS")
         if not os.path.exists(record):
             fail(f"{self.platform}: nothing is installed in {self.layouts}: build the tree first")
