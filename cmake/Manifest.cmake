@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # intro_write_manifest() describes this build tree, once, for packaging/ and
 # the tests, in intro-manifest.json: every setting reaches packaging this
-# way. HACKING.md lists its fields.
+# way, each field named below beside the variable it holds.
 
 # No ";" is left to split the list the string goes in.
 function(intro_json_string value out)

@@ -1,8 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 # intro_release_plan(PLATFORM OUT): the platform's release plan, its files'
-# names and its executable's paths, as one JSON object (HACKING.md gives its
-# fields), which the manifest carries; nothing else composes them.
+# names and its executable's paths, as one JSON object, which the manifest
+# carries; nothing else composes them.
 # intro_check_release_files() stops where two platforms' files share a name.
 
 # Platform/WASI.cmake takes WASI's from here.
