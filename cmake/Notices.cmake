@@ -33,7 +33,8 @@ function(intro_add_notices target)
   endif()
 
   set(notices "${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt")
-  set(data "${PROJECT_BINARY_DIR}/${target}.cdx.json")
+  string(JSON data GET "${INTRO_PLAN}" bom)
+  set(data "${PROJECT_BINARY_DIR}/${data}")
   set(inputs "${PROJECT_BINARY_DIR}/${target}.link-inputs")
   set(script "${PROJECT_SOURCE_DIR}/packaging/notices.py")
   # How the notices tell a user to relink it, for an LGPL library.

@@ -26,12 +26,14 @@ function(intro_release_plan platform out)
   endif()
   set(top "${PROJECT_NAME}-${PROJECT_VERSION}-${platform}")
   intro_executable_suffix(${system} suffix)
-  set(boms "\"${top}.cdx.json\"")
+  # A bill of materials is named as what it describes, then .cdx.json.
+  set(bom .cdx.json)
+  set(boms "\"${top}${bom}\"")
   set(deb "")
   set(in_deb "")
   if(arch)
     set(deb "${PROJECT_NAME}_${PROJECT_VERSION}_${arch}")
-    string(APPEND boms ", \"${deb}.cdx.json\"")
+    string(APPEND boms ", \"${deb}${bom}\"")
     set(deb "${deb}.deb")
     set(in_deb "usr/${bin}/${PROJECT_NAME}")
   endif()
@@ -41,7 +43,7 @@ function(intro_release_plan platform out)
   endif()
   string(CONCAT plan "{\"platform\": \"${platform}\", \"system\": \"${system}\", \"archive\": \"${top}.${format}\", "
                 "\"archive_top\": \"${top}\", \"format\": \"${format}\", \"deb\": \"${deb}\", \"page\": \"${page}\", "
-                "\"boms\": [${boms}], \"executable\": {\"archive\": \"${top}/${bin}/${PROJECT_NAME}${suffix}\", "
+                "\"bom\": \"${PROJECT_NAME}${bom}\", \"boms\": [${boms}], \"executable\": {\"archive\": \"${top}/${bin}/${PROJECT_NAME}${suffix}\", "
                 "\"deb\": \"${in_deb}\"}}")
   set(${out} "${plan}" PARENT_SCOPE)
 endfunction()

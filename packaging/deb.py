@@ -21,12 +21,18 @@ import sbom
 from tree import fail, run
 
 DEBIAN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "debian")
-# debhelper's steps after the install, in the order dh runs them, but for
-# those that would build, strip or look for shared libraries; dh_gencontrol
-# and dh_builddeb follow, once every file is dated. dh_compress leaves the
-# bill of materials as it is, for a scanner of the installed system.
-STEPS = [["dh_installdocs"], ["dh_installchangelogs"], ["dh_installman"], ["dh_lintian"],
-         ["dh_compress", f"-X{sbom.file_name('')}"], ["dh_fixperms"], ["dh_installdeb"], ["dh_md5sums"]]
+
+
+def steps(bill):
+    """debhelper's steps after the install, in the order dh runs them, but
+    for those that would build, strip or look for shared libraries;
+    dh_gencontrol and dh_builddeb follow, once every file is dated.
+    dh_compress leaves the bill of materials as it is, for a scanner of the
+    installed system."""
+    return [["dh_installdocs"], ["dh_installchangelogs"], ["dh_installman"], ["dh_lintian"],
+            ["dh_compress", f"-X{bill}"], ["dh_fixperms"], ["dh_installdeb"], ["dh_md5sums"]]
+
+
 TOOLS = {"dh_builddeb": "debhelper", "dpkg-gencontrol": "dpkg-dev", "dpkg-deb": "dpkg", "gzip": "gzip"}
 # What the steps run that writes the package's bytes beyond Perl, which
 # ModulesRan.pm cannot see: dh_compress's gzip, dh_md5sums's md5sum and
@@ -106,7 +112,7 @@ def make(tree, output_dir, mtime, maintainer, bill):
             out.write(debian_changelog(tree, mtime, maintainer))
         root = os.path.join(debian, tree.name)
         shutil.copytree(tree.deb_layout, root, symlinks=True)
-        with open(os.path.join(root, "usr", "share", "doc", tree.name, sbom.file_name(tree.name)), "w",
+        with open(os.path.join(root, "usr", "share", "doc", tree.name, tree.plan["bom"]), "w",
                   encoding="utf-8", newline="\n") as out:
             out.write(bill)
 
@@ -118,8 +124,8 @@ def make(tree, output_dir, mtime, maintainer, bill):
                            PERL5LIB=os.path.dirname(os.path.abspath(__file__)), PERL5OPT="-MModulesRan",
                            INTRO_MODULES_RAN=modules_ran)
         built_using = sbom.built_using(sbom.load(tree.sbom))
-        for step in STEPS + [["dh_gencontrol", "--", f"-Vmisc:Built-Using={built_using}",
-                              f"-Vintro:Maintainer={maintainer}"]]:
+        for step in steps(tree.plan["bom"]) + [["dh_gencontrol", "--", f"-Vmisc:Built-Using={built_using}",
+                                                 f"-Vintro:Maintainer={maintainer}"]]:
             run(step, cwd=work, env=environment)
         for directory, subdirs, files in os.walk(root):
             for path in [directory] + [os.path.join(directory, name) for name in subdirs + files]:

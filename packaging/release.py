@@ -104,7 +104,7 @@ def pack(args):
         bill = sbom.for_release(tree.sbom, tree.installed("archive"), epoch)
         staged = os.path.join(stage, plan["archive_top"])
         shutil.copytree(tree.archive_layout, staged)
-        with open(os.path.join(staged, sbom.file_name(tree.name)), "w", encoding="utf-8", newline="\n") as out:
+        with open(os.path.join(staged, plan["bom"]), "w", encoding="utf-8", newline="\n") as out:
             out.write(bill)
         archive.write(os.path.join(output, plan["archive"]), staged, epoch)
         shutil.rmtree(staged)

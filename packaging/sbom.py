@@ -18,10 +18,6 @@ SERIAL_NAMESPACE = uuid.uuid5(uuid.NAMESPACE_URL, "https://cyclonedx.org/intro")
 DPKG_NAME = "intro:dpkg-package"
 
 
-def file_name(program):
-    return f"{program}.cdx.json"
-
-
 def distro():
     """The distro qualifier of this machine's package URLs: debian-12."""
     with open("/etc/os-release", encoding="utf-8") as text:

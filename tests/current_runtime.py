@@ -7,7 +7,7 @@ names them: no older than this machine's installed ones, whose point
 releases Debian updates on every release architecture alike (the sources
 of libc6 and libgcc-s1 of this machine's architecture, as dpkg knows them).
 
-Usage: current_runtime.py PACKAGING_DIR SBOM
+Usage: current_runtime.py PACKAGING_DIR MANIFEST
 """
 
 import subprocess
@@ -17,6 +17,7 @@ sys.path.insert(0, sys.argv[1])
 
 import dpkg  # noqa: E402
 import sbom  # noqa: E402
+from tree import Tree  # noqa: E402
 
 # A package of each runtime that every Debian machine has installed.
 RUNTIMES = ("libc6", "libgcc-s1")
@@ -27,12 +28,13 @@ def older(version, than):
 
 
 def main():
-    own = dict(sbom.source_packages(sbom.load(sys.argv[2])))
+    bill = Tree(sys.argv[2]).sbom
+    own = dict(sbom.source_packages(sbom.load(bill)))
     current = {}
     for package in RUNTIMES:
         info = dpkg.package_info(f"{package}:{dpkg.native_architecture()}")
         if info is None:
-            sys.exit(f"{sys.argv[2]}: dpkg knows no {package} here to compare with")
+            sys.exit(f"{bill}: dpkg knows no {package} here to compare with")
         current[info["source"]] = info["source_version"]
     problems = []
     for name, version in sorted(current.items()):
@@ -41,9 +43,9 @@ def main():
         elif older(own[name], version):
             problems.append(f"it links {name} {own[name]}, older than Debian's current {version}")
     for problem in problems:
-        print(f"{sys.argv[2]}: {problem}", file=sys.stderr)
+        print(f"{bill}: {problem}", file=sys.stderr)
     if not problems:
-        print(f"{sys.argv[2]}: links Debian's current " + ", ".join(f"{n} {v}" for n, v in sorted(current.items())))
+        print(f"{bill}: links Debian's current " + ", ".join(f"{n} {v}" for n, v in sorted(current.items())))
     return 1 if problems else 0
 
 

@@ -125,7 +125,7 @@ def archive_files(manifest, packages, work, source_dir):
     # materials is for programs: plain JSON.
     for document in sorted(os.listdir(top)):
         path = os.path.join(top, document)
-        if not os.path.isfile(path) or document.endswith(".cdx.json"):
+        if not os.path.isfile(path) or document == plan["bom"]:
             continue
         with open(path, "rb") as data:
             text = data.read()
@@ -138,7 +138,7 @@ def archive_files(manifest, packages, work, source_dir):
             check(b"\r" not in text, f"{archive}: {document} has a CR in it")
         check(BOM not in text[3 if marked else 0 :], f"{archive}: {document} holds a byte-order mark inside")
     executable = os.path.join(work, "archive", plan["executable"]["archive"])
-    bill_gives(os.path.join(top, f"{name}.cdx.json"), executable, archive)
+    bill_gives(os.path.join(top, plan["bom"]), executable, archive)
     bill_gives(os.path.join(packages, plan["boms"][0]), executable, archive)
     if plan["page"]:
         # The page holds the very module the zip holds, gzipped in base64,
@@ -181,7 +181,7 @@ def deb_files(manifest, packages, work, source_dir, reference):
     executable = os.path.join(work, "deb", plan["executable"]["deb"])
     check(sha256(executable) == sha256(os.path.join(work, "archive", plan["executable"]["archive"])),
           f"{deb}: holds another executable than {plan['archive']}")
-    bill = bill_gives(os.path.join(docs, f"{name}.cdx.json"), executable, deb)
+    bill = bill_gives(os.path.join(docs, plan["bom"]), executable, deb)
     bill_gives(os.path.join(packages, plan["boms"][1]), executable, deb)
     field = subprocess.run(["dpkg-deb", "--field", os.path.join(packages, deb), "Built-Using"], capture_output=True,
                            text=True, check=True).stdout.strip()
