@@ -16,6 +16,7 @@ import subprocess
 import tempfile
 import textwrap
 
+import archive
 import buildinfo_rules
 import sbom
 from tree import fail, run
@@ -127,11 +128,11 @@ def make(tree, output_dir, mtime, maintainer, bill):
         for step in steps(tree.plan["bom"]) + [["dh_gencontrol", "--", f"-Vmisc:Built-Using={built_using}",
                                                  f"-Vintro:Maintainer={maintainer}"]]:
             run(step, cwd=work, env=environment)
-        for directory, subdirs, files in os.walk(root):
-            for path in [directory] + [os.path.join(directory, name) for name in subdirs + files]:
-                if os.path.islink(path):
-                    fail(f"{path}: symbolic links are not packaged")
+        try:
+            for _, path, _ in archive.entries(root):
                 os.utime(path, (mtime, mtime))
+        except ValueError as error:
+            fail(str(error))
 
         os.makedirs(output_dir, exist_ok=True)
         output = os.path.join(output_dir, tree.plan["deb"])

@@ -56,7 +56,7 @@ def source_files(native, from_git):
             print("release.py: warning: the source has uncommitted changes: the source archive holds them, "
                   f"and the release is not the one its commit makes:\n{changes}")
     try:
-        return source.files(native.source_dir, from_git, native.build_dir)
+        return source.files(native.source_dir, from_git)
     except source.SourceError as error:
         fail(f"The source archive cannot be made: {error}")
 
@@ -117,8 +117,9 @@ def pack(args):
             shutil.copyfile(tree.page, os.path.join(output, plan["page"]))
 
     top = os.path.join(stage, source.archive_top(native.name, native.version))
-    source.copy(native.source_dir, source_files(native, from_git), top)
-    source.record(top, commit, epoch)
+    names = source_files(native, from_git)
+    source.copy(native.source_dir, names, top)
+    source.record(top, names, commit, epoch)
     archive.write(os.path.join(output, source.archive_name(native.name, native.version)), top, epoch)
     shutil.rmtree(stage)
     buildinfo.write(os.path.join(output, buildinfo_rules.file_name(native.name, native.version)), trees, commit,

@@ -2,13 +2,11 @@
 # SPDX-License-Identifier: MIT
 """intro's source tree as packaging sees it, and the one place packaging
 calls git. A source tree is a git work tree, whose files are those git
-tracks, or an unpacked source archive, which records its commit and time,
-and whose files are all that its .gitignore does not keep out: what a build
-writes into the tree is never source. Anything but a plain file or folder
-is refused: copying it would follow it out of the tree.
+tracks, or an unpacked source archive, which records its commit, its time
+and its files. Anything but a plain file is refused: copying it would
+follow it out of the tree.
 """
 
-import fnmatch
 import os
 import re
 import shutil
@@ -17,8 +15,7 @@ import subprocess
 
 EPOCH_FILE = ".source-date-epoch"
 COMMIT_FILE = ".source-commit"
-# Never source, whatever .gitignore says.
-RECORDS = (".git", EPOCH_FILE, COMMIT_FILE)
+FILES_FILE = ".source-files"
 HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
@@ -70,7 +67,8 @@ def commit_time(repo, commit_id):
 
 def export(repo, commit_id, target):
     """Writes the commit's files into target as git holds them, read as
-    objects, which no setting of git's (line ends, filters) changes."""
+    objects, which no setting of git's (line ends, filters) changes, and
+    returns their names."""
     entries = []
     for entry in git(repo, "ls-tree", "-r", "-z", "--full-tree", commit_id).split(b"\0"):
         if entry:
@@ -90,6 +88,7 @@ def export(repo, commit_id, target):
             out.write(data[header_end + 1 : header_end + 1 + size])
         os.chmod(destination, 0o755 if executable else 0o644)
         at = header_end + 1 + size + 1
+    return [path for path, _, _ in entries]
 
 
 def in_own_git(source_dir):
@@ -117,32 +116,11 @@ def changes(source_dir):
     return git(source_dir, "status", "--porcelain").decode()
 
 
-def ignored(source_dir):
-    """Whether the tree's .gitignore keeps a path out, as git reads its
-    plain patterns: one with a "/" before its end is anchored at the top,
-    one that ends with "/" names folders only."""
-    patterns = []
-    try:
-        with open(os.path.join(source_dir, ".gitignore"), encoding="utf-8") as text:
-            lines = text.read().splitlines()
-    except FileNotFoundError:
-        lines = []
-    for line in lines:
-        if line.strip() and not line.startswith("#"):
-            if line.startswith("!") or "**" in line:
-                raise SourceError(f".gitignore: {line!a}: only plain patterns are read here")
-            patterns.append((line.strip("/"), "/" in line.rstrip("/"), line.endswith("/")))
-
-    def test(name, is_dir):
-        return any((fnmatch.fnmatchcase(name, pattern) if anchored else
-                    fnmatch.fnmatchcase(os.path.basename(name), pattern)) and (is_dir or not folders)
-                   for pattern, anchored, folders in patterns)
-    return test
-
-
-def files(source_dir, from_git, build_dir=None):
+def files(source_dir, from_git):
+    """The source's files: those git tracks, or those an unpacked source
+    archive lists, each a plain file."""
+    found = []
     if from_git:
-        found = []
         for entry in git(source_dir, "ls-files", "--stage", "-z").split(b"\0"):
             if entry:
                 mode, _, name = entry.decode().partition(" ")
@@ -151,18 +129,12 @@ def files(source_dir, from_git, build_dir=None):
                     raise SourceError(f"{name!a}: git tracks it as mode {mode}, not as a plain file")
                 found.append(name)
     else:
-        found = []
-        skip = ignored(source_dir)
-        skip_dir = os.path.realpath(build_dir) if build_dir else None
-        for directory, subdirs, names in os.walk(source_dir):
-            relative = os.path.relpath(directory, source_dir)
-            for name in subdirs + names:
-                if os.path.islink(os.path.join(directory, name)):
-                    raise SourceError(f"{os.path.join(relative, name)!a}: a symbolic link is refused in a source tree")
-            paths = {name: os.path.normpath(os.path.join(relative, name)) for name in subdirs + names}
-            subdirs[:] = [name for name in subdirs if not skip(paths[name], True) and paths[name] not in RECORDS
-                          and os.path.realpath(os.path.join(directory, name)) != skip_dir]
-            found += [paths[name] for name in names if not skip(paths[name], False) and paths[name] not in RECORDS]
+        try:
+            with open(os.path.join(source_dir, FILES_FILE), encoding="utf-8") as text:
+                found = text.read().splitlines()
+        except FileNotFoundError:
+            raise SourceError(f"{source_dir} is neither a git work tree nor an unpacked source archive: it has no "
+                              f"{FILES_FILE}") from None
     for name in found:
         if not stat.S_ISREG(os.lstat(os.path.join(source_dir, name)).st_mode):
             raise SourceError(f"{name!a}: not a plain file")
@@ -183,7 +155,10 @@ def copy(source_dir, names, target):
         shutil.copymode(os.path.join(source_dir, name), path)
 
 
-def record(target, commit_id, epoch):
-    for name, value in ((EPOCH_FILE, epoch), (COMMIT_FILE, commit_id)):
+def record(target, names, commit_id, epoch):
+    """Writes into the source target, as its archive holds them, its commit
+    and time and the list of its files names, which an unpacked archive's
+    files() reads: what a build writes into it later is not source."""
+    for name, value in ((EPOCH_FILE, epoch), (COMMIT_FILE, commit_id), (FILES_FILE, "\n".join(sorted(names)))):
         with open(os.path.join(target, name), "w", encoding="utf-8") as out:
             out.write(f"{value}\n")

@@ -23,11 +23,11 @@ def commit_archive(repo, commit, epoch, output):
     """Makes at output the source archive of commit, and returns its name."""
     with tempfile.TemporaryDirectory() as stage:
         tree = os.path.join(stage, "tree")
-        source.export(repo, commit, tree)
+        names = source.export(repo, commit, tree)
         name, version = source.identity(tree)
         top = os.path.join(stage, source.archive_top(name, version))
         os.rename(tree, top)
-        source.record(top, commit, epoch)
+        source.record(top, names, commit, epoch)
         archive.write(output, top, int(epoch))
     return source.archive_name(name, version)
 

@@ -142,8 +142,9 @@ def source_into(box, work, commit):
                        check=True)
     else:
         tree = os.path.join(into, source.archive_top(*source.identity(commit.repo)))
-        source.copy(commit.repo, source.files(commit.repo, False), tree)
-        source.record(tree, commit.id, commit.epoch)
+        names = source.files(commit.repo, False)
+        source.copy(commit.repo, names, tree)
+        source.record(tree, names, commit.id, commit.epoch)
     tools = os.environ.get("INTRO_NPM_TOOLS", os.path.join(source.HERE, "build", "npm-tools"))
     if not os.path.isdir(os.path.join(tools, "node_modules")):
         raise Verdict(CANNOT, f"the tests' npm packages are not in {tools}: run "

@@ -519,14 +519,16 @@ class Refused(unittest.TestCase):
             source_archive.commit_archive(repo, commit, EPOCH, archive)
             with unittest.mock.patch.dict(os.environ, GIT_CONFIG_GLOBAL=config):
                 self.assertEqual(source_archive.problems(archive, repo, commit, EPOCH, os.path.join(work, "made.tar.gz")), [])
-            # What a build writes into an unpacked source is not source.
+            # What a build writes into an unpacked source is not source: the
+            # archive lists its own files.
             tree = os.path.join(work, "unpacked")
-            for name in ("CMakeLists.txt", "packaging/__pycache__/deb.cpython-311.pyc", "build/default/x",
-                         source.EPOCH_FILE, ".gitignore", "CMakeUserPresets.json"):
+            os.makedirs(tree)
+            source.export(repo, commit, tree)
+            source.record(tree, ["CMakeLists.txt"], commit, EPOCH)
+            for name in ("packaging/__pycache__/deb.cpython-311.pyc", "build/default/x", "CMakeUserPresets.json"):
                 os.makedirs(os.path.dirname(os.path.join(tree, name)), exist_ok=True)
-                with open(os.path.join(tree, name), "w", encoding="utf-8") as out:
-                    out.write("/build/\n/CMakeUserPresets.json\n__pycache__/\n" if name == ".gitignore" else "")
-            self.assertEqual(source.files(tree, False), [".gitignore", "CMakeLists.txt"])
+                open(os.path.join(tree, name), "w", encoding="utf-8").close()
+            self.assertEqual(source.files(tree, False), ["CMakeLists.txt"])
 
     def test_what_could_not_be_checked_is_no_finding(self):
         with tempfile.TemporaryDirectory() as work:
