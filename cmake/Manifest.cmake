@@ -46,7 +46,7 @@ function(intro_write_manifest)
     set(static true)
   endif()
   list(APPEND fields "\"strict\": $<IF:$<BOOL:${INTRO_STRICT}>,true,false>" "\"static\": ${static}")
-  list(APPEND fields "\"plan\": ${INTRO_PLAN}")
+  list(APPEND fields "\"plan\": ${INTRO_PLAN}" "\"changelog\": ${INTRO_CHANGELOG}")
 
   set(flags "")
   if(CMAKE_CXX_COMPILER_TARGET)

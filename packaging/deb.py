@@ -57,15 +57,12 @@ def copyright_file(tree, maintainer):
 
 
 def debian_changelog(tree, release_time, maintainer):
-    """CHANGELOG.md's released entries as a Debian changelog, each dated by
-    its heading. The newest is dated by the release time where that falls
-    on its day, else by the day's last second: either way later than an
-    older entry of the same day, as Debian requires."""
-    with open(os.path.join(tree.source_dir, "CHANGELOG.md"), encoding="utf-8") as text:
-        changelog = text.read()
-    entries = re.findall(r"^## \[([0-9][^]]*)\] - ([0-9-]+)\n(.*?)(?=^## |\Z)", changelog, re.M | re.S)
-    if not entries:
-        fail("CHANGELOG.md has no released entry")
+    """CHANGELOG.md's released entries, as the manifest gives them, as a
+    Debian changelog, each dated by its heading. The newest is dated by the
+    release time where that falls on its day, else by the day's last
+    second: either way later than an older entry of the same day, as Debian
+    requires."""
+    entries = [(entry["version"], entry["date"], entry["text"]) for entry in tree.changelog]
     if entries[0][0] != tree.version:
         fail(f"CHANGELOG.md's newest released entry is {entries[0][0]}, the project's version is {tree.version}")
     out = []

@@ -11,10 +11,8 @@ check of a later commit of the same version makes it.
 
 import datetime
 import email.utils
-import os
 import re
 import sys
-import tempfile
 import types
 import unittest
 
@@ -22,16 +20,9 @@ sys.path.insert(0, sys.argv.pop(1))
 
 import deb  # noqa: E402
 
-CHANGELOG = """# Changelog
-
-## [1.1.0] - 2026-12-20
-
-- Second.
-
-## [1.0.0] - 2026-12-20
-
-- First.
-"""
+# Two released entries, as the manifest gives CHANGELOG.md's.
+CHANGELOG = [{"version": "1.1.0", "date": "2026-12-20", "text": "\n- Second.\n"},
+             {"version": "1.0.0", "date": "2026-12-20", "text": "\n- First.\n"}]
 
 
 def at(text):
@@ -40,25 +31,20 @@ def at(text):
 
 class NewestEntry(unittest.TestCase):
     def test_is_later_than_the_one_before(self):
-        with tempfile.TemporaryDirectory() as source:
-            with open(os.path.join(source, "CHANGELOG.md"), "w", encoding="utf-8") as out:
-                out.write(CHANGELOG)
-            tree = types.SimpleNamespace(source_dir=source, version="1.1.0", name="intro")
-            # The release time, and the newest entry's date that it gives.
-            for released, dated in [
-                ("2026-12-20 21:59:34", "2026-12-20 21:59:34"),
-                ("2026-12-20 00:00:00", "2026-12-20 00:00:01"),
-                ("2026-12-21 00:17:05", "2026-12-20 23:59:59"),
-                ("2027-06-01 12:00:00", "2026-12-20 23:59:59"),
-            ]:
-                with self.subTest(released=released):
-                    text = deb.debian_changelog(tree, at(released), "A <a@b.example>")
-                    dates = [email.utils.parsedate_to_datetime(found)
-                             for found in re.findall(r"^ -- .*?  (.*)$", text, re.M)]
-                    self.assertEqual(len(dates), 2)
-                    self.assertGreater(dates[0], dates[1])
-                    self.assertEqual(dates[0], datetime.datetime.fromisoformat(dated).replace(
-                        tzinfo=datetime.timezone.utc))
+        tree = types.SimpleNamespace(changelog=CHANGELOG, version="1.1.0", name="intro")
+        # The release time, and the newest entry's date that it gives.
+        for released, dated in [
+            ("2026-12-20 21:59:34", "2026-12-20 21:59:34"),
+            ("2026-12-20 00:00:00", "2026-12-20 00:00:01"),
+            ("2026-12-21 00:17:05", "2026-12-20 23:59:59"),
+            ("2027-06-01 12:00:00", "2026-12-20 23:59:59"),
+        ]:
+            with self.subTest(released=released):
+                text = deb.debian_changelog(tree, at(released), "A <a@b.example>")
+                dates = [email.utils.parsedate_to_datetime(found) for found in re.findall(r"^ -- .*?  (.*)$", text, re.M)]
+                self.assertEqual(len(dates), 2)
+                self.assertGreater(dates[0], dates[1])
+                self.assertEqual(dates[0], datetime.datetime.fromisoformat(dated).replace(tzinfo=datetime.timezone.utc))
 
 
 if __name__ == "__main__":
