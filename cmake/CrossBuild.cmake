@@ -19,7 +19,8 @@ function(intro_cross_build platform)
   set_property(GLOBAL PROPERTY INTRO_CROSS_${platform}_MANIFEST "${build_dir}/intro-manifest.json")
 
   execute_process(
-    COMMAND ${CMAKE_COMMAND} "-DTOOLCHAIN=${toolchain}" -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/CrossProbe.cmake"
+    COMMAND ${CMAKE_COMMAND} "-DTOOLCHAIN=${toolchain}" "-DINTRO_PLATFORM=${platform}" -P
+            "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/CrossProbe.cmake"
     RESULT_VARIABLE result
     OUTPUT_VARIABLE system
     ERROR_VARIABLE error

@@ -10,10 +10,11 @@
 # point release's fixes, as the native build's do; the headers stay the
 # cross packages', whose interfaces a point release keeps.
 set(CMAKE_SYSTEM_NAME Linux)
+include("${CMAKE_CURRENT_LIST_DIR}/toolchain-needs.cmake")
 
 find_program(INTRO_CROSS_CXX NAMES ${intro_gnu_triplet}-g++)
 if(NOT INTRO_CROSS_CXX)
-  message(FATAL_ERROR "${intro_gnu_triplet}-g++ not found (Debian: g++-${intro_gnu_triplet})")
+  intro_toolchain_missing("${intro_gnu_triplet}-g++")
 endif()
 set(CMAKE_CXX_COMPILER "${INTRO_CROSS_CXX}")
 
@@ -21,12 +22,8 @@ if(intro_gnu_multiarch)
   execute_process(COMMAND "${INTRO_CROSS_CXX}" -dumpversion OUTPUT_VARIABLE gcc_major OUTPUT_STRIP_TRAILING_WHITESPACE)
   set(multiarch_libdir "/usr/lib/${intro_gnu_triplet}")
   set(multiarch_gcc_dir "/usr/lib/gcc/${intro_gnu_triplet}/${gcc_major}")
-  include("${CMAKE_CURRENT_LIST_DIR}/toolchain-needs.cmake")
-  set(libc "libc6-dev:${intro_gnu_multiarch}")
-  set(libstdcxx "libstdc++-${gcc_major}-dev:${intro_gnu_multiarch}")
-  set(after "after dpkg --add-architecture ${intro_gnu_multiarch}")
-  intro_toolchain_needs("${multiarch_libdir}/libc.a" "${libc}, ${after}" "${libc}")
-  intro_toolchain_needs("${multiarch_gcc_dir}/libstdc++.a" "${libstdcxx}, ${after}" "${libstdcxx}")
+  intro_toolchain_needs("${multiarch_libdir}/libc.a")
+  intro_toolchain_needs("${multiarch_gcc_dir}/libstdc++.a")
   # -B for the start files (crt1.o, crti.o and crtn.o; crtbeginT.o and
   # crtend.o); -L, searched before the cross compiler's own directories,
   # for libc.a and its kin, libstdc++.a, libgcc.a and libgcc_eh.a.

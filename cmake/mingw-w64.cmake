@@ -7,17 +7,16 @@
 # link winpthreads in for nothing (13 KB, and one more licence) and import
 # GetTickCount64, which Windows XP lacks.
 set(CMAKE_SYSTEM_NAME Windows)
-string(REPLACE "_" "-" package_arch "${intro_mingw_triplet}")
-string(REGEX REPLACE "-w64-mingw32$" "" package_arch "${package_arch}")
+include("${CMAKE_CURRENT_LIST_DIR}/toolchain-needs.cmake")
 
 find_program(INTRO_MINGW_CXX NAMES ${intro_mingw_triplet}-g++-win32)
 if(NOT INTRO_MINGW_CXX)
-  message(FATAL_ERROR "${intro_mingw_triplet}-g++-win32 not found (Debian: g++-mingw-w64-${package_arch}-win32)")
+  intro_toolchain_missing(${intro_mingw_triplet}-g++-win32)
 endif()
 set(CMAKE_CXX_COMPILER "${INTRO_MINGW_CXX}")
 find_program(INTRO_MINGW_WINDRES NAMES ${intro_mingw_triplet}-windres)
 if(NOT INTRO_MINGW_WINDRES)
-  message(FATAL_ERROR "${intro_mingw_triplet}-windres not found (Debian: binutils-mingw-w64-${package_arch})")
+  intro_toolchain_missing(${intro_mingw_triplet}-windres)
 endif()
 set(CMAKE_RC_COMPILER "${INTRO_MINGW_WINDRES}")
 

@@ -23,9 +23,13 @@ intro_platform(
   PACKAGES g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 python3-pefile
   PE_VERSIONS 4.0 5.2 WINDOWS_EXPORTS tests/windows/exports/windows-xp-x64.txt LEAVE_OUT ${under_wine})
 
+# The static glibc and GCC runtime of Debian's own architecture, which a
+# cross build links through multiarch (cmake/gnu-linux-cross.cmake).
+set(multiarch_runtime libc6-dev libstdc++-12-dev)
+
 intro_platform(
   aarch64-linux TOOLCHAIN cmake/aarch64-linux-gnu.cmake RUNNER qemu-aarch64 RUNNER_PACKAGE qemu-user
-  PACKAGES g++-aarch64-linux-gnu libc6-dev:arm64 libstdc++-12-dev:arm64
+  PACKAGES g++-aarch64-linux-gnu MULTIARCH_PACKAGES ${multiarch_runtime}
   DEBIAN_ARCH arm64 CURRENT_RUNTIME LINUX_MINIMUM 3.7 LEAVE_OUT ${under_qemu_user})
 
 intro_platform(
@@ -41,7 +45,7 @@ intro_platform(
 intro_platform(
   armv7-linux TOOLCHAIN cmake/arm-linux-gnueabihf.cmake
   RUNNER qemu-arm RUNNER_ENV QEMU_CPU=cortex-a7 RUNNER_PACKAGE qemu-user
-  PACKAGES g++-arm-linux-gnueabihf libc6-dev:armhf libstdc++-12-dev:armhf
+  PACKAGES g++-arm-linux-gnueabihf MULTIARCH_PACKAGES ${multiarch_runtime}
   DEBIAN_ARCH armhf CURRENT_RUNTIME LINUX_MINIMUM 3.2
   ALSO_RUN without-neon QEMU_CPU=cortex-a7,neon=off LEAVE_OUT ${under_qemu_user})
 

@@ -1,13 +1,22 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-# A toolchain file's way to stop where a file it needs is missing, naming
-# the Debian package that installs it.
-function(intro_toolchain_needs file package)
-  set(what "${file}")
-  if(ARGC GREATER 2)
-    set(what "${ARGV2}")
+# How a toolchain file stops where what it needs is missing: naming the
+# Debian packages of its platform's entry, INTRO_PLATFORM's, the one place
+# they are written.
+function(intro_toolchain_missing what)
+  set(packages "")
+  if(INTRO_PLATFORM)
+    include("${CMAKE_CURRENT_FUNCTION_LIST_DIR}/Platform.cmake")
+    include("${CMAKE_CURRENT_FUNCTION_LIST_DIR}/platforms.cmake")
+    intro_platform_get(${INTRO_PLATFORM} PACKAGES packages)
+    list(JOIN packages ", " packages)
+    set(packages " (Debian: ${packages})")
   endif()
+  message(FATAL_ERROR "${what} not found${packages}")
+endfunction()
+
+function(intro_toolchain_needs file)
   if(NOT EXISTS "${file}")
-    message(FATAL_ERROR "${what} not found (Debian: ${package})")
+    intro_toolchain_missing("${file}")
   endif()
 endfunction()
