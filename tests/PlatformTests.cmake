@@ -307,11 +307,11 @@ function(intro_add_platform_tests platform)
   list(JOIN leave_out ":" leave_out)
   list(TRANSFORM launcher PREPEND "--launcher=")
 
-  # A Windows platform's prefix waits for the fixtures' comparison itself.
-  set(properties LABELS ${platform} TIMEOUT 300 ${INTRO_FIXTURES_SKIP} FIXTURES_REQUIRED ${fixtures})
+  # A Windows platform's Wine prefix waits for the fixtures' comparison itself.
   if(NOT fixtures)
-    set(properties LABELS ${platform} TIMEOUT 300 ${INTRO_AFTER_FIXTURES})
+    set(fixtures fixtures)
   endif()
+  set(properties LABELS ${platform} TIMEOUT 300 ${INTRO_FIXTURES_SKIP} FIXTURES_REQUIRED ${fixtures})
   # The cases under the runner, and again on another CPU where the entry
   # asks for one (PLATFORM.NAME.*), each run with the words that start it.
   set(runs "${platform}.")
