@@ -165,9 +165,11 @@ def reproduction(boxes, work, release, info_name, info, commit):
     here = dpkg.versions(recorded)
     differing = [name for name, version in recorded.items() if here.get(name) != version]
     for name in differing:
-        say(f"{name} is {here.get(name, 'not installed')} here; the release was made with {recorded[name]}")
-    say(f"{len(differing)} package(s) differ from the release's: the files they make may differ" if differing
-        else f"every one of the {len(recorded)} packages the release was made with is installed at its version")
+        say(f"{name} is {here.get(name, 'not installed')} here; the release was made with "
+            f"{recorded[name]}")
+    say(f"{len(differing)} package(s) differ from the release's: the files they make may differ"
+        if differing else f"every one of the {len(recorded)} packages the release was made with "
+        "is installed at its version")
     say(f"making {info['Source']} {info['Version']} ({commit.id}) again in {box.top}"
         + (f" as the user id {box.uid}" if box.uid else ""))
     steps = ('umask 0002 && cmake --preset release "-DINTRO_MAINTAINER=$1" && '
