@@ -6,6 +6,9 @@
 # the line SKIPPED and then each fixture to change: every test that compares
 # with a fixture runs after this, and where VERDICT holds anything, prints it
 # and is skipped, so that a changed line fails one test, not every case.
+# Only the bytes are judged: a program that prints them and then fails (a
+# status, a sanitizer's report) leaves VERDICT empty, so that the cases run
+# and fail on it, each naming what they check.
 # With REPORT, that one test: it fails with what VERDICT names.
 #
 # Usage: cmake -DPROGRAM=EXE -DLF=FIXTURE -DCRLF=FIXTURE -DWORK_DIR=DIR -DVERDICT=FILE
@@ -24,7 +27,7 @@ if(REPORT)
   return()
 endif()
 
-execute_process(COMMAND "${PROGRAM}" OUTPUT_VARIABLE printed RESULT_VARIABLE result)
+execute_process(COMMAND "${PROGRAM}" OUTPUT_VARIABLE printed ERROR_VARIABLE errors RESULT_VARIABLE result)
 # Compared as files: file(READ) takes a CR before a LF away.
 string(REPLACE "\n" "\r\n" crlf "${printed}")
 file(WRITE "${WORK_DIR}/introduction-lf.txt" "${printed}")
@@ -37,10 +40,15 @@ foreach(fixture IN ITEMS "${LF}" "${CRLF}")
     string(APPEND problems "${fixture} does not hold what the program prints\n")
   endif()
 endforeach()
-if(result EQUAL 0 AND NOT problems)
+if(NOT problems)
   file(WRITE "${VERDICT}" "")
-else()
-  file(WRITE "${VERDICT}" "${SKIPPED}\nthe program prints (status ${result})\n${printed}${problems}When a line of the "
-                          "introduction changes, src/main.cpp and both fixtures change with it, byte for byte "
-                          "(HACKING.md); until they do, every test that compares with a fixture is skipped\n")
+  return()
 endif()
+# How a program that failed ended, so that a crash reads as a crash.
+set(ended "")
+if(NOT result EQUAL 0 OR errors)
+  set(ended "and ended with status ${result}, writing on standard error:\n${errors}\n")
+endif()
+file(WRITE "${VERDICT}" "${SKIPPED}\nthe program prints\n${printed}${ended}${problems}When a line of the introduction "
+                        "changes, src/main.cpp and both fixtures change with it, byte for byte (HACKING.md); until "
+                        "they do, every test that compares with a fixture is skipped\n")
