@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 # The build's settings, each with its one default, and who the project is.
-# intro_missing(NEEDS MISSING) stops a strict configure, or leaves NEEDS out
+# intro_missing(NEEDS MISSING) fails a strict configure, or leaves NEEDS out
 # for intro_report_left_out() to say at its end.
 
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
@@ -54,15 +54,36 @@ set(INTRO_COPYRIGHT "Copyright (c) ${INTRO_COPYRIGHT_YEARS} ${INTRO_AUTHORS}")
 
 function(intro_missing needs missing)
   if(INTRO_STRICT)
-    message(FATAL_ERROR "${missing}, and INTRO_STRICT needs ${needs}")
+    # An error that lets the configure go on, so that it names everything
+    # missing at once, and then stops.
+    message(SEND_ERROR "${missing}, and INTRO_STRICT needs ${needs}")
+    return()
   endif()
   set_property(GLOBAL APPEND PROPERTY INTRO_LEFT_OUT "${needs}: ${missing}")
+  # What to install, where the message ends by naming it.
+  if(missing MATCHES "\\(([^()]*)\\)$")
+    set(missing "${CMAKE_MATCH_1}")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY INTRO_LEFT_OUT_TESTS "left out: ${needs} (${missing})")
 endfunction()
 
+# Says what was left out at the configure's end, and, where the tests are
+# built, at the end of their run too: a test for each that never runs,
+# "left out: NEEDS (what to install)", which CTest lists last.
 function(intro_report_left_out)
   get_property(left_out GLOBAL PROPERTY INTRO_LEFT_OUT)
-  if(left_out)
-    list(JOIN left_out "; " left_out)
-    message(STATUS "Left out here: ${left_out}. Install what is missing and configure again")
+  get_property(tests GLOBAL PROPERTY INTRO_LEFT_OUT_TESTS)
+  if(NOT left_out)
+    return()
   endif()
+  if(TARGET intro_cli_test)
+    list(REMOVE_DUPLICATES tests)
+    foreach(test IN LISTS tests)
+      add_test(NAME "${test}" COMMAND ${CMAKE_COMMAND} -E true)
+      set_tests_properties("${test}" PROPERTIES DISABLED TRUE)
+    endforeach()
+  endif()
+  list(REMOVE_DUPLICATES left_out)
+  list(JOIN left_out "; " left_out)
+  message(STATUS "Left out here: ${left_out}. Install what is missing and configure again")
 endfunction()

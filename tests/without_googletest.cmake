@@ -9,6 +9,7 @@
 # package to install.
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/fixtures_verdict.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/configure_run.cmake")
 if(FIXTURES_DIFFER)
   return()
 endif()
@@ -16,24 +17,17 @@ endif()
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(hidden -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON)
 
-function(run what)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  set(result "${result}" PARENT_SCOPE)
-  # CMake wraps a message's lines: the words are read as one line.
-  string(REGEX REPLACE "[ \n]+" " " output "${out}${err}")
-  set(output "${output}" PARENT_SCOPE)
-endfunction()
-
-run(configure ${CMAKE_COMMAND} -E env --unset=CI ${CMAKE_COMMAND} --preset default -S "${SOURCE_DIR}" -B
-    "${WORK_DIR}/plain" ${hidden})
+intro_configure(${CMAKE_COMMAND} -E env --unset=CI ${CMAKE_COMMAND} --preset default -S "${SOURCE_DIR}" -B
+                "${WORK_DIR}/plain" ${hidden})
 if(NOT result EQUAL 0)
-  message(FATAL_ERROR "without GoogleTest and without CI, the configure failed (${result}):\n${output}")
+  intro_configure_failed("without GoogleTest and without CI, the configure failed")
 endif()
 if(NOT output MATCHES "Left out here: [^\n]*the tests: GoogleTest not found \\(Debian: libgtest-dev\\)")
   message(FATAL_ERROR "the configure did not say that the tests are left out:\n${output}")
 endif()
 
-run(build ${CMAKE_COMMAND} --build "${WORK_DIR}/plain" --target intro)
+execute_process(COMMAND ${CMAKE_COMMAND} --build "${WORK_DIR}/plain" --target intro RESULT_VARIABLE result
+                OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "without GoogleTest, building intro failed (${result}):\n${output}")
 endif()
@@ -48,13 +42,14 @@ foreach(strict IN ITEMS "CI=true default" "--unset=CI release")
   list(GET strict 0 environment)
   list(GET strict 1 preset)
   set(how "${environment} and the ${preset} preset")
-  run(configure ${CMAKE_COMMAND} -E env ${environment} ${CMAKE_COMMAND} --preset ${preset} -S "${SOURCE_DIR}" -B
-      "${WORK_DIR}/strict" ${hidden})
+  # Whatever else this machine lacks, the strict configure names it too.
+  intro_configure(${CMAKE_COMMAND} -E env ${environment} ${CMAKE_COMMAND} --preset ${preset} -S "${SOURCE_DIR}" -B
+                  "${WORK_DIR}/strict" ${hidden})
   if(result EQUAL 0)
-    message(FATAL_ERROR "with ${how}, the configure went on without GoogleTest:\n${output}")
+    intro_configure_failed("with ${how}, the configure went on without GoogleTest")
   endif()
-  if(NOT output MATCHES "GoogleTest not found \\(Debian: libgtest-dev\\), and INTRO_STRICT needs the tests")
-    message(FATAL_ERROR "with ${how}, the configure failed for another reason:\n${output}")
+  if(NOT errors MATCHES "GoogleTest not found \\(Debian: libgtest-dev\\), and INTRO_STRICT needs the tests")
+    intro_configure_failed("with ${how}, the configure failed without naming GoogleTest")
   endif()
   file(REMOVE_RECURSE "${WORK_DIR}/strict")
 endforeach()
