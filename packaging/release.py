@@ -97,7 +97,6 @@ def pack(args):
         shutil.rmtree(directory, ignore_errors=True)
         os.makedirs(directory)
 
-    ran = set()
     for tree in trees:
         # The archive and the package hold the same executable, so one bill.
         plan = tree.plan
@@ -109,7 +108,7 @@ def pack(args):
         archive.write(os.path.join(output, plan["archive"]), staged, epoch)
         shutil.rmtree(staged)
         if plan["deb"]:
-            ran |= deb.make(tree, output, epoch, native.maintainer, bill)
+            deb.make(tree, output, epoch, native.maintainer, bill)
         for name in plan["boms"]:
             with open(os.path.join(output, name), "w", encoding="utf-8", newline="\n") as out:
                 out.write(bill)
@@ -122,8 +121,8 @@ def pack(args):
     source.record(top, names, commit, epoch)
     archive.write(os.path.join(output, source.archive_name(native.name, native.version)), top, epoch)
     shutil.rmtree(stage)
-    buildinfo.write(os.path.join(output, buildinfo_rules.file_name(native.name, native.version)), trees, commit,
-                    epoch, ran)
+    buildinfo.write(os.path.join(output, buildinfo_rules.file_name(native.name, native.version)), native, commit,
+                    epoch)
     print(f"release.py: packed in {output}; the release's tests check them, and `release` then writes SHA256SUMS")
 
 
