@@ -12,10 +12,7 @@ import subprocess
 import unicodedata
 
 import dpkg
-
-
-def file_name(name, version):
-    return f"{name}-{version}.buildinfo"
+import source
 
 
 class BuildInfoError(ValueError):
@@ -159,7 +156,7 @@ def read(path, project):
         elif not re.fullmatch(pattern, value) or field == "Source-Date-Epoch" and int(value) > LATEST:
             refuse(field, value)
         info[field] = value
-    expected = file_name(info["Source"], info["Version"])
+    expected = source.buildinfo_name(info["Source"], info["Version"])
     if name != expected:
         raise BuildInfoError(f"{name}: its Source and Version name it {expected}")
 

@@ -118,14 +118,14 @@ def pack(args):
     source.record(top, names, commit, epoch)
     archive.write(os.path.join(output, source.archive_name(native.name, native.version)), top, epoch)
     shutil.rmtree(stage)
-    buildinfo.write(os.path.join(output, buildinfo_rules.file_name(native.name, native.version)), native, commit,
+    buildinfo.write(os.path.join(output, source.buildinfo_name(native.name, native.version)), native, commit,
                     epoch)
     print(f"release.py: packed in {output}; the release's tests check them, and `release` then writes SHA256SUMS")
 
 
 def seal(args):
     native = Tree(args.manifest)
-    name = buildinfo_rules.file_name(native.name, native.version)
+    name = source.buildinfo_name(native.name, native.version)
     path = os.path.join(args.output, name)
     if not os.path.exists(path):
         fail(f"{path} is missing: pack the release first (cmake --workflow --preset release)")
