@@ -23,7 +23,7 @@ class CannotTell(Exception):
     """A rule that this machine cannot apply: never a finding."""
 
 
-# Bounds well above a release's: a build information of some 40 kilobytes,
+# Bounds well above a release's: a build information of some 35 kilobytes,
 # SHA256SUMS of a few, some twenty files of 3 MiB in all, some 870 packages.
 TEXT_LIMIT = 1 << 20
 LIMITS = {"Installed-Build-Depends": 2000, "Checksums-Sha256": 100, "bytes": 64 << 20}
