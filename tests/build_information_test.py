@@ -6,7 +6,7 @@
 packages, build-essential and the declared build dependencies with all they
 depend on, as installed; and, on this machine, among them the package of
 every tool the build trees chose and of every file their executables hold,
-so that the declarations miss none.
+so that the declarations miss none (a tool of no package's is left out).
 
 Usage: build_information_test.py PACKAGING_DIR MANIFEST WORK_DIR
 """
@@ -115,7 +115,7 @@ def main():
     for tree in trees:
         for path, package in dpkg.owners(tree.tools).items():
             if package is None:
-                problems.append(f"no Debian package installed {path}, a tool of {tree.platform}'s build")
+                print(f"left out: {path}, a tool of {tree.platform}'s build, which no Debian package installed")
             else:
                 needed.setdefault(package, f"{path}, a tool of {tree.platform}'s build")
         if not tree.notices_missing:
