@@ -32,7 +32,7 @@ function(intro_write_manifest)
     pair IN
     ITEMS name=PROJECT_NAME version=PROJECT_VERSION authors=INTRO_AUTHORS copyright_years=INTRO_COPYRIGHT_YEARS
           copyright=INTRO_COPYRIGHT description=PROJECT_DESCRIPTION licence=INTRO_LICENCE platform=INTRO_PLATFORM
-          system=CMAKE_SYSTEM_NAME debian_arch=INTRO_DEBIAN_ARCH source_dir=PROJECT_SOURCE_DIR
+          debian_arch=INTRO_DEBIAN_ARCH source_dir=PROJECT_SOURCE_DIR
           build_dir=PROJECT_BINARY_DIR layouts=INTRO_LAYOUTS archive_layout=INTRO_ARCHIVE_LAYOUT
           deb_layout=INTRO_DEB_LAYOUT page=INTRO_PAGE map=INTRO_LINK_MAP notices=INTRO_NOTICES sbom=INTRO_SBOM
           link_inputs=INTRO_LINK_INPUTS relink_command=INTRO_RELINK_COMMAND notices_missing=INTRO_NOTICES_MISSING
@@ -45,7 +45,7 @@ function(intro_write_manifest)
   if(INTRO_STATIC AND NOT INTRO_SANITIZERS)
     set(static true)
   endif()
-  list(APPEND fields "\"strict\": $<IF:$<BOOL:${INTRO_STRICT}>,true,false>" "\"static\": ${static}")
+  list(APPEND fields "\"static\": ${static}")
   list(APPEND fields "\"plan\": ${INTRO_PLAN}" "\"changelog\": ${INTRO_CHANGELOG}")
 
   set(flags "")
@@ -66,6 +66,9 @@ function(intro_write_manifest)
   endforeach()
   intro_json_list(tools ${tools})
   list(APPEND fields "\"tools\": ${tools}")
+  intro_build_depends(depends)
+  intro_json_list(depends ${depends} ${INTRO_RELEASE_READS_IF_INSTALLED})
+  list(APPEND fields "\"build_depends\": ${depends}")
 
   set(cross "")
   get_property(cross_platforms GLOBAL PROPERTY INTRO_CROSS_PLATFORMS_CHOSEN)

@@ -1,8 +1,9 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
 # intro_platform(NAME FIELD...) records one platform's entry, whose fields
-# HACKING.md explains; intro_platform_get(NAME FIELD OUT) reads one back.
-# As a script, it prints the Debian packages the entries name, one a line.
+# HACKING.md explains; intro_platform_get(NAME FIELD OUT) reads one back;
+# intro_build_depends(OUT) gives the Debian packages the release needs. As a
+# script, it prints those, one a line.
 cmake_minimum_required(VERSION 3.25)
 
 function(intro_platform name)
@@ -55,8 +56,7 @@ function(intro_platform_get name field out)
   set(${out} "${value}" PARENT_SCOPE)
 endfunction()
 
-if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  include("${CMAKE_CURRENT_LIST_DIR}/platforms.cmake")
+function(intro_build_depends out)
   get_property(platforms GLOBAL PROPERTY INTRO_PLATFORMS)
   set(packages "")
   foreach(platform IN LISTS platforms)
@@ -64,7 +64,14 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
     intro_platform_get(${platform} RUNNER_PACKAGE runner_package)
     list(APPEND packages ${named} ${runner_package})
   endforeach()
+  list(APPEND packages ${INTRO_RELEASE_PACKAGES})
   list(REMOVE_DUPLICATES packages)
+  set(${out} "${packages}" PARENT_SCOPE)
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  include("${CMAKE_CURRENT_LIST_DIR}/platforms.cmake")
+  intro_build_depends(packages)
   list(JOIN packages "\n" packages)
   execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${packages}")
 endif()

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # intro_release_plan(PLATFORM OUT): the platform's release plan, its files'
 # names and its executable's paths, as one JSON object, which the manifest
-# carries; nothing else composes them.
+# carries; nothing else composes them. The release's other two files, its
+# source archive and build information, packaging/source.py names.
 # intro_check_release_files() stops where two platforms' files share a name.
 
 # Platform/WASI.cmake takes WASI's from here.

@@ -1,7 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-# The platforms intro is built, tested and released for, one entry each;
-# HACKING.md says what each field means.
+# The platforms intro is built, tested and released for, one entry each
+# (HACKING.md says what each field means), and the Debian packages the
+# release needs beyond theirs.
 
 set(under_wine
     "Cases/FileSizeLimit.*"
@@ -63,6 +64,18 @@ list(TRANSFORM INTRO_PAGE_ENGINES REPLACE "^.*:" "" OUTPUT_VARIABLE page_package
 intro_platform(
   wasm32-wasi SYSTEM WASI ARCHIVE zip TOOLCHAIN cmake/wasm32-wasi.cmake
   RUNNER node nodejs RUNNER_ARGS ${CMAKE_CURRENT_LIST_DIR}/../packaging/run-wasi.mjs RUNNER_PACKAGE nodejs
-  PACKAGES clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 binaryen
-           ${page_packages} bubblewrap xvfb xauth default-jre-headless
+  PACKAGES clang-14 lld-14 llvm-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
+           binaryen ${page_packages} bubblewrap xvfb xauth default-jre-headless
   LEAVE_OUT ${under_node})
+
+# What the release needs beyond the entries' packages: its configure, its
+# packaging and its tests, which build the one source file alone with
+# clang++ too.
+set(INTRO_RELEASE_PACKAGES cmake make python3 git dpkg-dev debhelper lintian libgtest-dev groff-base clang)
+# What those read where it is installed, which may change what they do:
+# GoogleTest's CMake package reads GMock's targets, Debian's python3 runs
+# python3-setuptools's start-up file, and dpkg's Perl modules load
+# File::FcntlLock and Locale::gettext. The build information names them;
+# nothing needs them installed.
+set(INTRO_RELEASE_READS_IF_INSTALLED libgmock-dev python3-setuptools libfile-fcntllock-perl
+                                     liblocale-gettext-perl)

@@ -12,10 +12,7 @@ import subprocess
 import unicodedata
 
 import dpkg
-
-
-def file_name(name, version):
-    return f"{name}-{version}.buildinfo"
+import source
 
 
 class BuildInfoError(ValueError):
@@ -26,8 +23,8 @@ class CannotTell(Exception):
     """A rule that this machine cannot apply: never a finding."""
 
 
-# Bounds well above a release's: a build information and SHA256SUMS of a
-# few kilobytes, some twenty files of 3 MiB in all, some 65 packages.
+# Bounds well above a release's: a build information of some 35 kilobytes,
+# SHA256SUMS of a few, some twenty files of 3 MiB in all, some 870 packages.
 TEXT_LIMIT = 1 << 20
 LIMITS = {"Installed-Build-Depends": 2000, "Checksums-Sha256": 100, "bytes": 64 << 20}
 PLAIN_NAME = r"[A-Za-z0-9][A-Za-z0-9._+~-]*"
@@ -159,7 +156,7 @@ def read(path, project):
         elif not re.fullmatch(pattern, value) or field == "Source-Date-Epoch" and int(value) > LATEST:
             refuse(field, value)
         info[field] = value
-    expected = file_name(info["Source"], info["Version"])
+    expected = source.buildinfo_name(info["Source"], info["Version"])
     if name != expected:
         raise BuildInfoError(f"{name}: its Source and Version name it {expected}")
 

@@ -35,10 +35,6 @@ def steps(bill):
 
 
 TOOLS = {"dh_builddeb": "debhelper", "dpkg-gencontrol": "dpkg-dev", "dpkg-deb": "dpkg", "gzip": "gzip"}
-# What the steps run that writes the package's bytes beyond Perl, which
-# ModulesRan.pm cannot see: dh_compress's gzip, dh_md5sums's md5sum and
-# dpkg-deb's tar.
-PROGRAMS = ("gzip", "md5sum", "tar", "dpkg-deb")
 
 
 def copyright_file(tree, maintainer):
@@ -92,8 +88,7 @@ def check_can_make(maintainer):
 
 def make(tree, output_dir, mtime, maintainer, bill):
     """Makes the tree's package in output_dir, with bill beside the notices,
-    once check_can_make() has passed, and returns the files of the code that
-    made it."""
+    once check_can_make() has passed."""
     if not tree.static:
         fail("The Debian package is made of the statically linked build: it declares no dependencies. "
              "Configure with -DINTRO_STATIC=ON")
@@ -116,11 +111,8 @@ def make(tree, output_dir, mtime, maintainer, bill):
 
         # Without root, as dpkg-buildpackage tells it from the control file's
         # Rules-Requires-Root: files are owned by root in the package only.
-        modules_ran = os.path.join(work, "modules-ran")
         environment = dict(os.environ, DEB_HOST_ARCH=tree.debian_arch, SOURCE_DATE_EPOCH=str(mtime),
-                           DEB_RULES_REQUIRES_ROOT="no",
-                           PERL5LIB=os.path.dirname(os.path.abspath(__file__)), PERL5OPT="-MModulesRan",
-                           INTRO_MODULES_RAN=modules_ran)
+                           DEB_RULES_REQUIRES_ROOT="no")
         built_using = sbom.built_using(sbom.load(tree.sbom))
         for step in steps(tree.plan["bom"]) + [["dh_gencontrol", "--", f"-Vmisc:Built-Using={built_using}",
                                                  f"-Vintro:Maintainer={maintainer}"]]:
@@ -139,7 +131,4 @@ def make(tree, output_dir, mtime, maintainer, bill):
             stdout=subprocess.DEVNULL)
         if not os.path.exists(output):
             fail(f"debhelper made no {tree.plan['deb']}: packaging/debian/control must name the package {tree.name}")
-        with open(modules_ran, encoding="utf-8") as text:
-            ran = set(text.read().split("\n")[:-1])
     print(f"release.py: {output}")
-    return ran | {shutil.which(program) for program in PROGRAMS}

@@ -57,6 +57,29 @@ def package_info(package):
     }
 
 
+def installed():
+    """{package: {"version", "essential", "provides", "depends"}} of every
+    package installed and configured here, named as dpkg-query names it;
+    provides and depends are names alone, every alternative of Pre-Depends
+    and Depends among them."""
+    fields = ["${binary:Package}", "${Version}", "${Essential}", "${db:Status-Status}", "${Provides}",
+              "${Pre-Depends}, ${Depends}"]
+    _, out = query("--show", "--showformat=" + "\\t".join(fields) + "\\n")
+    found = {}
+    for line in out.splitlines():
+        package, version, essential, status, provides, depends = line.split("\t")
+        if status == "installed":
+            found[package] = {"version": version, "essential": essential == "yes", "provides": names(provides),
+                              "depends": names(depends)}
+    return found
+
+
+def names(relations):
+    """The package names of a relation field, without their versions and
+    architectures."""
+    return re.findall(r"(?:^|[,|])\s*([a-z0-9][a-z0-9+.-]+)", relations)
+
+
 def versions(packages):
     """{package: version} of those of packages that are installed."""
     _, out = query("--show", "--showformat=${binary:Package}\\t${Version}\\n", *packages)

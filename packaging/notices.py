@@ -22,7 +22,7 @@ import textwrap
 import dpkg
 import sbom
 import source
-from tree import Tree
+from tree import Tree, fail
 
 
 @dataclasses.dataclass(frozen=True)
@@ -83,10 +83,6 @@ LICENCE_TITLES = {
     "CC0-1.0": "Creative Commons CC0 1.0 Universal",
 }
 COMMON_LICENCES = "/usr/share/common-licenses"
-
-
-def fail(message):
-    sys.exit(f"notices.py: {message}")
 
 
 def linked_inputs(map_path, build_dir):

@@ -67,9 +67,6 @@ def trees_of(native):
     if missing:
         fail(f"The release holds what this tree cannot make: {'; '.join(missing)}. Install what is missing and "
              "configure again")
-    if not native.strict:
-        fail("The release is made by the release preset, which is strict, so that nothing it needs is left out: "
-             "cmake --workflow --preset release")
     trees = [native] + [Tree(entry["manifest"]) for entry in native.cross]
     for tree in trees:
         tree.require_notices("Every release file")
@@ -97,7 +94,6 @@ def pack(args):
         shutil.rmtree(directory, ignore_errors=True)
         os.makedirs(directory)
 
-    ran = set()
     for tree in trees:
         # The archive and the package hold the same executable, so one bill.
         plan = tree.plan
@@ -109,7 +105,7 @@ def pack(args):
         archive.write(os.path.join(output, plan["archive"]), staged, epoch)
         shutil.rmtree(staged)
         if plan["deb"]:
-            ran |= deb.make(tree, output, epoch, native.maintainer, bill)
+            deb.make(tree, output, epoch, native.maintainer, bill)
         for name in plan["boms"]:
             with open(os.path.join(output, name), "w", encoding="utf-8", newline="\n") as out:
                 out.write(bill)
@@ -122,14 +118,14 @@ def pack(args):
     source.record(top, names, commit, epoch)
     archive.write(os.path.join(output, source.archive_name(native.name, native.version)), top, epoch)
     shutil.rmtree(stage)
-    buildinfo.write(os.path.join(output, buildinfo_rules.file_name(native.name, native.version)), trees, commit,
-                    epoch, ran)
+    buildinfo.write(os.path.join(output, source.buildinfo_name(native.name, native.version)), native, commit,
+                    epoch)
     print(f"release.py: packed in {output}; the release's tests check them, and `release` then writes SHA256SUMS")
 
 
 def seal(args):
     native = Tree(args.manifest)
-    name = buildinfo_rules.file_name(native.name, native.version)
+    name = source.buildinfo_name(native.name, native.version)
     path = os.path.join(args.output, name)
     if not os.path.exists(path):
         fail(f"{path} is missing: pack the release first (cmake --workflow --preset release)")

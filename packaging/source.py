@@ -1,10 +1,11 @@
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-"""intro's source tree as packaging sees it, and the one place packaging
-calls git. A source tree is a git work tree, whose files are those git
-tracks, or an unpacked source archive, which records its commit, its time
-and its files. Anything but a plain file is refused: copying it would
-follow it out of the tree.
+"""intro's source tree as packaging sees it, the one place packaging calls
+git, and the names of the source archive and the build information, which
+no platform's plan gives. A source tree is a git work tree, whose files
+are those git tracks, or an unpacked source archive, which records its
+commit, its time and its files. Anything but a plain file is refused:
+copying it would follow it out of the tree.
 """
 
 import os
@@ -38,6 +39,10 @@ def archive_top(name, version):
 
 def archive_name(name, version):
     return f"{archive_top(name, version)}.tar.gz"
+
+
+def buildinfo_name(name, version):
+    return f"{archive_top(name, version)}.buildinfo"
 
 
 def git(source_dir, *args, **options):

@@ -12,7 +12,7 @@ import checksums
 
 
 def fail(message):
-    sys.exit(f"release.py: {message}")
+    sys.exit(f"{os.path.basename(sys.argv[0])}: {message}")
 
 
 def run(command, **options):

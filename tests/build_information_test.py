@@ -1,82 +1,134 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-"""Fails when packaging runs Python code from a Debian package that the
-release's build information does not name. It runs each packaging program
-that writes release bytes as the build and the release run it (the
-notices' analysis of the link, release.py making its Debian package), records the file of
-every module each one loaded, and asks dpkg which package installed it;
-each must be among those buildinfo.packages() names for the tree, as a
-release would write them.
+"""Fails where the build information names other packages than a Debian
+.buildinfo would: on a dpkg database of its own, exactly the Essential
+packages, build-essential and the declared build dependencies with all they
+depend on, as installed; and, on this machine, among them the package of
+every tool the build trees chose and of every file their executables hold,
+so that the declarations miss none (a tool of no package's is left out).
 
 Usage: build_information_test.py PACKAGING_DIR MANIFEST WORK_DIR
 """
 
-import json
 import os
 import shutil
-import subprocess
 import sys
+import types
 
 packaging, manifest, work = sys.argv[1:4]
 sys.path.insert(0, packaging)
 
 import buildinfo  # noqa: E402
 import dpkg  # noqa: E402
+import sbom  # noqa: E402
 from tree import Tree  # noqa: E402
 
-# Runs a script as __main__ and, at its exit, writes the files of the
-# modules it loaded to the file its first argument names.
-RECORDER = """
-import atexit, json, os, runpy, sys
-record, script = sys.argv[1:3]
-sys.argv = sys.argv[2:]
-sys.path.insert(0, os.path.dirname(os.path.abspath(script)))
-def dump():
-    with open(record, "w") as out:
-        json.dump([m.__file__ for m in list(sys.modules.values()) if getattr(m, "__file__", None)], out)
-atexit.register(dump)
-runpy.run_path(script, run_name="__main__")
+# A dpkg database's status file, each package installed and configured,
+# of version 1 and amd64, where it says nothing else.
+DATABASE = """
+Package: base
+Essential: yes
+Depends: libbase
+
+Package: libbase
+
+Package: build-essential
+Version: 12.9
+Depends: gcc
+
+Package: gcc
+
+Package: tool
+Version: 1:2.0-1
+Pre-Depends: lib-a (>= 1.0)
+Depends: virtual-thing, lib-b:any (>= 2) | lib-c, lib-m, removed
+
+Package: lib-a
+Depends: tool
+
+Package: lib-b
+
+Package: lib-c
+Version: 3~rc1
+
+Package: provider
+Provides: virtual-thing (= 2)
+
+Package: other-provider
+Provides: virtual-thing
+
+Package: lib-m
+Multi-Arch: same
+
+Package: lib-m
+Architecture: i386
+Multi-Arch: same
+Version: 2
+
+Package: removed
+Status: deinstall ok config-files
+
+Package: unpacked
+Status: install ok unpacked
+
+Package: unrelated
+Depends: base
 """
+# Declared: one half installed, one that dpkg does not know.
+DECLARED = ["tool", "unpacked", "not-in-the-database"]
+# Each alternative and every provider of a virtual name, through
+# Pre-Depends, a cycle, versions and architectures; none not configured.
+NAMED = {"base": "1", "build-essential": "12.9", "gcc": "1", "lib-a": "1", "lib-b": "1", "lib-c": "3~rc1",
+         "lib-m:amd64": "1", "lib-m:i386": "2", "libbase": "1", "other-provider": "1", "provider": "1",
+         "tool": "1:2.0-1"}
 
 
-def modules_run(script, *args):
-    name = os.path.basename(script)
-    record = os.path.join(work, f"{name}.modules.json")
-    command = [sys.executable, "-c", RECORDER, record, script, *args]
-    result = subprocess.run(command, capture_output=True, text=True, check=False)
-    if result.returncode != 0:
-        sys.exit(f"{name} {' '.join(args)} failed:\n{result.stdout}{result.stderr}")
-    with open(record, encoding="utf-8") as text:
-        return json.load(text)
+def status_file(text):
+    records = []
+    for record in text.strip().split("\n\n"):
+        fields = dict(line.split(": ", 1) for line in record.split("\n"))
+        fields = {"Package": fields.pop("Package"), "Status": "install ok installed", "Architecture": "amd64",
+                  "Version": "1", "Maintainer": "Nobody <nobody@example.org>", "Description": "a fixture", **fields}
+        records.append("".join(f"{field}: {value}\n" for field, value in fields.items()))
+    return "\n".join(records)
 
 
 def main():
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    # What the notices' making loads, as their check loads it.
-    files = set(modules_run(os.path.join(os.path.dirname(os.path.abspath(__file__)), "notices_check.py"), packaging,
-                            manifest))
-    if shutil.which("dh_builddeb"):
-        files |= set(modules_run(os.path.join(packaging, "release.py"), "deb", manifest, "--output",
-                                 os.path.join(work, "packages")))
-    project = os.path.dirname(os.path.abspath(packaging))
-    files = {os.path.realpath(path) for path in files if not os.path.realpath(path).startswith(project + "/")}
-    named = buildinfo.packages([Tree(manifest)])
     problems = []
-    unnamed = {}
-    for path, package in sorted(dpkg.owners(files).items()):
-        if package is None:
-            problems.append(f"{path}, which no Debian package installed")
-        elif package not in named:
-            unnamed.setdefault(package, []).append(path)
-    for package, paths in sorted(unnamed.items()):
-        problems.append(f"{len(paths)} modules of {package} ({paths[0]} among them), which the build information "
-                        "does not name")
+
+    with open(os.path.join(work, "status"), "w", encoding="utf-8") as out:
+        out.write(status_file(DATABASE))
+    os.environ["DPKG_ADMINDIR"] = work
+    named = buildinfo.packages(types.SimpleNamespace(build_depends=DECLARED))
+    del os.environ["DPKG_ADMINDIR"]
+    if named != NAMED:
+        problems.append(f"of the test's database, it names {sorted(named.items() - NAMED.items())} that a Debian "
+                        f".buildinfo would not, and not {sorted(NAMED.items() - named.items())}")
+
+    native = Tree(manifest)
+    trees = [native] + [Tree(entry["manifest"]) for entry in native.cross if not entry["missing"]]
+    named = buildinfo.packages(native)
+    needed = {}
+    for tree in trees:
+        for path, package in dpkg.owners(tree.tools).items():
+            if package is None:
+                print(f"left out: {path}, a tool of {tree.platform}'s build, which no Debian package installed")
+            else:
+                needed.setdefault(package, f"{path}, a tool of {tree.platform}'s build")
+        if not tree.notices_missing:
+            for package in sbom.binary_packages(sbom.load(tree.sbom)):
+                needed.setdefault(package, f"code that {tree.platform}'s executable holds")
+    problems += [f"it does not name {package}, of {why}" for package, why in sorted(needed.items())
+                 if package not in named]
+
     for problem in problems:
-        print(f"packaging runs {problem}", file=sys.stderr)
+        print(f"the build information: {problem}", file=sys.stderr)
     if not problems:
-        print(f"the build information names the package of each of the {len(files)} modules packaging runs")
+        print(f"the build information names the {len(named)} packages a Debian .buildinfo would, among them the "
+              f"{len(needed)} of the trees' tools and executables")
     return 1 if problems else 0
 
 
