@@ -45,7 +45,7 @@ function(intro_write_manifest)
   if(INTRO_STATIC AND NOT INTRO_SANITIZERS)
     set(static true)
   endif()
-  list(APPEND fields "\"static\": ${static}")
+  list(APPEND fields "\"strict\": $<IF:$<BOOL:${INTRO_STRICT}>,true,false>" "\"static\": ${static}")
   list(APPEND fields "\"plan\": ${INTRO_PLAN}" "\"changelog\": ${INTRO_CHANGELOG}")
 
   set(flags "")

@@ -67,6 +67,9 @@ def trees_of(native):
     if missing:
         fail(f"The release holds what this tree cannot make: {'; '.join(missing)}. Install what is missing and "
              "configure again")
+    if not native.strict:
+        fail("The release is made by the release preset, which is strict, so that nothing it needs is left out: "
+             "cmake --workflow --preset release")
     trees = [native] + [Tree(entry["manifest"]) for entry in native.cross]
     for tree in trees:
         tree.require_notices("Every release file")
