@@ -11,23 +11,29 @@
 // screen and in print, with no empty box. At a phone's sizes, a tablet's
 // and a desktop's nothing scrolls, down or sideways, and a line that wraps
 // goes on indented; at 200% zoom on a phone the first line starts on the
-// first screen and no word splits over two rows; its notices, opened, wrap
-// at words, and the bill of materials stays folded. Where the engine can say
-// (Chromium), nothing moves as it loads and axe-core finds no violation. It
-// keeps screenshots at a phone's size and a desktop's, light and dark where
-// the engine can, in OUTPUT_DIR, for a person to look at.
+// first screen and no word splits over two rows. Its notices hold their files'
+// text, byte for byte, and show it so on a desktop; opened on a phone, each
+// paragraph flows, no row ends short where its sentence goes on, the lines
+// that are lines start rows of their own, an underline stays one row, and
+// the bill of materials stays folded. Where the engine can say (Chromium),
+// nothing moves as it loads and axe-core finds no violation. It keeps
+// screenshots at a phone's size and a desktop's, light and dark where the
+// engine can, and of the notices on a phone, in OUTPUT_DIR, for a person to
+// look at.
 //
-// Usage: node page_test.cjs ENGINE DRIVER_DIR BROWSER PAGE FIXTURE OUTPUT_DIR
-//   ENGINE   chromium, firefox or webkit
-//   BROWSER  the browser (chromium, firefox-esr) or, for webkit, its driver
-//            (WebKitWebDriver)
+// Usage: node page_test.cjs ENGINE DRIVER_DIR BROWSER PAGE MANIFEST FIXTURE OUTPUT_DIR
+//   ENGINE    chromium, firefox or webkit
+//   BROWSER   the browser (chromium, firefox-esr) or, for webkit, its driver
+//             (WebKitWebDriver)
+//   MANIFEST  the manifest of the build tree that made the page, which names
+//             the notices and the source that holds LICENSE
 "use strict";
 const fs = require("node:fs");
 const http = require("node:http");
 const path = require("node:path");
 const { pathToFileURL } = require("node:url");
 
-const [engineName, driver, browserPath, pagePath, fixturePath, output] = process.argv.slice(2);
+const [engineName, driver, browserPath, pagePath, manifestPath, fixturePath, output] = process.argv.slice(2);
 // Where the fixtures do not hold what the program prints, the test is
 // skipped, saying so, and fixtures.match-program fails (tests/CMakeLists.txt).
 const verdict = process.env.INTRO_FIXTURES_VERDICT;
@@ -38,6 +44,10 @@ if (differ) {
 }
 const fixture = fs.readFileSync(fixturePath, "utf8");
 const source = fs.readFileSync(pagePath, "utf8");
+const manifest = JSON.parse(fs.readFileSync(manifestPath, "utf8"));
+// The page's notices, in their order: the licence, then the third parties'.
+const texts = [path.join(manifest.source_dir, "LICENSE"), manifest.notices]
+  .map((file) => fs.readFileSync(file, "utf8"));
 // The languages of the lines, as the page gives them.
 const languages = (source.match(/data-line-languages="([^"]*)"/) || [])[1];
 const problems = [];
@@ -158,9 +168,69 @@ async function fits(engine, url, [width, height, scale = 1]) {
   return tab;
 }
 
-// The notices, opened on a phone, read as text that wraps at words, their
-// wrapped lines flowing as paragraphs, and the bill of materials stays
-// folded away until it is asked for.
+// Lines that are lines, each of which starts a row of its own: an item, a
+// field, a copyright holder's years, a file's path, an underline.
+const OWN_LINE = /^ *(?:(?:\d+\.|[a-z]\.|[ivx]+\.|\(?[a-z]\)|[*#]) |[A-Z][\w-]*: |\d{4}\b|\S*\/\S*$|([-=])\1+$)/;
+
+// Where each line of each notice shows, at the size the page was opened at:
+// the row of its first word, the row and the right edge of its last, and
+// how many rows it takes (null for a line without words); and the
+// notice's box, the text it holds and the text it shows.
+function noticeRows() {
+  return [...document.querySelectorAll(".notice")].map((notice) => {
+    const text = notice.textContent;
+    const nodes = [];
+    const walker = document.createTreeWalker(notice, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(), at = 0; node; at += node.data.length, node = walker.nextNode()) {
+      nodes.push({ node, at });
+    }
+    const rects = (start, end) => {
+      const range = document.createRange();
+      const from = nodes.findLast(({ at }) => at <= start), to = nodes.findLast(({ at }) => at < end);
+      range.setStart(from.node, start - from.at);
+      range.setEnd(to.node, end - to.at);
+      return [...range.getClientRects()].filter((rect) => rect.width > 0);
+    };
+    const lines = [];
+    for (let at = 0; at <= text.length;) {
+      const end = text.includes("\n", at) ? text.indexOf("\n", at) : text.length;
+      const words = [...text.slice(at, end).matchAll(/\S+/g)];
+      if (words.length) {
+        const [first, last] = [words[0], words.at(-1)];
+        const line = rects(at + first.index, at + last.index + last[0].length);
+        const ending = rects(at + last.index, at + last.index + last[0].length).at(-1);
+        lines.push({ top: line[0].top, lastTop: ending.top, right: ending.right,
+          rows: new Set(line.map((rect) => Math.round(rect.top))).size });
+      } else {
+        lines.push(null);
+      }
+      at = end + 1;
+    }
+    const box = notice.getBoundingClientRect();
+    return { text, shown: notice.innerText, left: box.left, width: box.width, lines };
+  });
+}
+
+// The notices hold their files' text, byte for byte, and show it so where
+// nothing flows, on a desktop.
+async function noticeTexts(engine, url) {
+  const tab = await engine.open(url);
+  await tab.evaluate(() => (document.querySelector("footer details").open = true));
+  for (const [index, notice] of (await tab.evaluate(noticeRows)).entries()) {
+    const name = ["LICENSE", "THIRD-PARTY-NOTICES.txt"][index];
+    check(notice.text === texts[index], `the page's ${name} is not the file's text`);
+    check(notice.shown === texts[index], `at 1280x800 the page shows its ${name} otherwise than the file`);
+  }
+  await tab.close();
+}
+
+// The notices, opened on a phone, read as text that wraps at words: each
+// paragraph flows, so that no row ends before 60% of the box where a
+// sentence goes on (a line of 60 characters or more, whose next starts in
+// lower case and is no line of its own), while the lines that are lines
+// start rows of their own and an underline keeps to one row; the bill of
+// materials stays folded until it is asked for. A screenshot shows the BSD
+// licence's items.
 async function notices(engine, url) {
   const tab = await engine.open(url, { width: 360, height: 740 });
   const found = await tab.evaluate(() => {
@@ -168,15 +238,33 @@ async function notices(engine, url) {
     outer.open = true;
     const bill = outer.querySelector("details");
     const notice = [...outer.querySelectorAll("pre")].find((pre) => /Third-party notices/.test(pre.textContent));
-    const runs = [...notice.querySelectorAll("span")];
     return { wide: document.documentElement.scrollWidth, view: innerWidth, wrap: getComputedStyle(notice).overflowWrap,
-      space: getComputedStyle(notice).whiteSpace, bill: Boolean(bill) && !bill.open && !bill.querySelector("pre").checkVisibility(),
-      flows: runs.length > 0 && runs.every((run) => getComputedStyle(run).whiteSpace === "normal") };
+      space: getComputedStyle(notice).whiteSpace, bill: Boolean(bill) && !bill.open && !bill.querySelector("pre").checkVisibility() };
   });
   check(found.wide <= found.view, `with its notices open at 360x740, the page is ${found.wide} pixels wide`);
   check(found.space === "pre-wrap" && found.wrap !== "anywhere", `the notices wrap as ${found.space}, ${found.wrap}`);
   check(found.bill, "with the notices open, the bill of materials shows too");
-  check(found.flows, "at 360x740, the notices' wrapped lines do not flow as paragraphs");
+  const placed = await tab.evaluate(noticeRows);
+  for (const [index, notice] of placed.entries()) {
+    const name = ["LICENSE", "THIRD-PARTY-NOTICES.txt"][index];
+    const [short, joined, wrapped] = [[], [], []];
+    texts[index].split("\n").forEach((line, at, lines) => {
+      const [before, row, after] = [notice.lines[at - 1], notice.lines[at], notice.lines[at + 1]];
+      const goesOn = /^ *[a-z]/.test(lines[at + 1] ?? "") && !OWN_LINE.test(lines[at + 1]);
+      if (line.length >= 60 && goesOn && Math.abs(after.top - row.lastTop) >= 1 &&
+          row.right - notice.left < 0.6 * notice.width) {
+        short.push(line.trim());
+      }
+      if (OWN_LINE.test(line) && before && Math.abs(row.top - before.lastTop) < 1) joined.push(line.trim());
+      if (/^ *([-=])\1+$/.test(line) && row.rows !== 1) wrapped.push(line.trim());
+    });
+    check(short.length === 0, `at 360x740, rows of ${name} end short where the sentence goes on: ${short.join(" | ")}`);
+    check(joined.length === 0, `at 360x740, these lines of ${name} run on from the line before: ${joined.join(" | ")}`);
+    check(wrapped.length === 0, `at 360x740, these underlines of ${name} wrap: ${wrapped.join(" | ")}`);
+  }
+  const bsd = texts[1].slice(0, texts[1].indexOf("License: BSD-3-clause\n Redistribution")).split("\n").length - 1;
+  await tab.evaluate((top) => scrollTo(0, top + scrollY - 8), placed[1].lines[bsd].top);
+  await tab.screenshot(path.join(output, `${engineName}-360x740-notices.png`), false);
   await tab.close();
 }
 
@@ -238,6 +326,7 @@ async function main() {
     const sizes = [[768, 1024], [1280, 800]];
     if (engineName !== "webkit") sizes.unshift([360, 740], [412, 915], [180, 370, 4]);
     for (const size of sizes) await (await fits(engine, fileUrl, size)).close();
+    await noticeTexts(engine, fileUrl);
     if (engineName !== "webkit") await notices(engine, fileUrl);
     if (engineName === "chromium") {
       await chromiumOnly(engine, fileUrl);

@@ -7,7 +7,9 @@
 //   evaluate(function, ...args)   runs a function in the page
 //   requests, errors              what it asked for beyond itself, and what
 //                                 it logged as an error
-//   screenshot(file), printed()   a picture of it, and its text in print
+//   screenshot(file, whole)       a picture of it, whole or (whole false)
+//                                 as its window shows it
+//   printed()                     its text in print
 // launch(options) starts a browser with JavaScript or WebAssembly on or off
 // ({ javaScript, wasm }); a browser is started once for each, unless perTab:
 // Chromium turns JavaScript off tab by tab, and WebAssembly, which it
@@ -47,7 +49,7 @@ function puppeteerEngine(launch, { name, perTab }) {
         requests,
         errors,
         evaluate: (fn, ...args) => tab.evaluate(fn, ...args),
-        screenshot: (file) => tab.screenshot({ path: file, fullPage: true }),
+        screenshot: (file, whole = true) => tab.screenshot({ path: file, fullPage: whole }),
         // Chromium shows the page as printed; Firefox's driver cannot, so
         // there the page's print rules are made its screen rules.
         async printed() {
