@@ -5,13 +5,15 @@
 // webkit.cjs give each the same view): opened from a file and from a web
 // host, it shows exactly the fixture's text, each line in the language the
 // page's source gives it, and exit status 0 with what it means, with no
-// error, no request beyond the page itself and nothing on the console; the
-// box copies as the lines; printed, it prints them. Where it cannot run
-// (JavaScript or WebAssembly turned off) it says why and what to do, on
-// screen and in print, with no empty box. At a phone's sizes, a tablet's
-// and a desktop's nothing scrolls, down or sideways, and a line that wraps
-// goes on indented; at 200% zoom on a phone the first line starts on the
-// first screen and no word splits over two rows. Its notices hold their files'
+// error, no request beyond the page itself and nothing on the console; its
+// copy button puts exactly the fixture on the clipboard, with the Clipboard
+// API and without, and says so, and the box copied by hand gives the lines;
+// printed, it prints them. Where it cannot run (JavaScript or WebAssembly
+// turned off) it says why and what to do, on screen and in print, with no
+// empty box and no button. At a phone's sizes, a tablet's and a desktop's
+// nothing scrolls, down or sideways, and a line that wraps goes on
+// indented; at 200% zoom on a phone the first line starts on the first
+// screen and no word splits over two rows. Its notices hold their files'
 // text, byte for byte, and show it so on a desktop; opened on a phone, each
 // paragraph flows, no row ends short where its sentence goes on, the lines
 // that are lines start rows of their own, an underline stays one row, and
@@ -67,15 +69,33 @@ function seen() {
     errors: visible(document.getElementById("errors")) ? document.querySelector("#errors pre").textContent : "",
     meaning: document.getElementById("status-line").textContent.replace(/\s+/g, " "),
     text: document.body.innerText,
-    // What a reader who selects the box and copies it gets.
-    copied: (() => {
-      const range = document.createRange();
-      range.selectNodeContents(document.getElementById("output"));
-      getSelection().removeAllRanges();
-      getSelection().addRange(range);
-      return getSelection().toString();
-    })(),
+    copy: visible(document.getElementById("copy")) ? document.getElementById("copy").textContent.replace(/\s+/g, " ").trim()
+      : "",
   };
+}
+
+// A box of the test's own, holding text, selected, to copy from or paste
+// into; what the clipboard gave as it was pasted is noted on it.
+function probe(text) {
+  const box = document.body.appendChild(document.createElement("textarea"));
+  box.id = "probe";
+  box.addEventListener("paste", (event) => (box.dataset.pasted = event.clipboardData.getData("text/plain")));
+  box.value = text;
+  box.focus();
+  box.select();
+}
+
+// Ctrl and the key in the test's box, which then goes: text copied as a
+// reader copies it, or what the clipboard holds, pasted (WebKit's driver
+// cannot read the clipboard itself).
+async function inProbe(tab, key, text = "") {
+  await tab.evaluate(probe, text);
+  await tab.shortcut(key);
+  return tab.evaluate(() => {
+    const box = document.getElementById("probe");
+    box.remove();
+    return box.dataset.pasted;
+  });
 }
 
 // Where each line's rows are, at the size the page was opened at.
@@ -120,13 +140,50 @@ async function shows(engine, url, where) {
   check(page.status === "0", `${where}: it shows exit status ${page.status}`);
   check(page.box && page.reason === "", `${where}: it says it cannot run: ${page.reason}`);
   check(page.errors === "", `${where}: it shows errors: ${page.errors}`);
-  check(page.copied.replace(/\n$/, "") === fixture.replace(/\n$/, ""),
-    `${where}: the box copies as ${JSON.stringify(page.copied)}, not as the lines`);
   check(/Exit status 0: the program ended normally/.test(page.meaning) && /program berakhir dengan normal/.test(page.meaning),
     `${where}: its status line says ${JSON.stringify(page.meaning)}, not what the status means`);
+  check(page.copy === "Copy · Salin", `${where}: its copy button says ${JSON.stringify(page.copy)}`);
+  if (page.copy) await copies(tab, where);
   check(tab.requests.length === 0, `${where}: it asked for ${tab.requests.join(", ")}`);
   check(tab.errors.length === 0, `${where}: the console shows ${tab.errors.join("; ")}`);
   return tab;
+}
+
+// The copy button puts exactly what the program printed on the clipboard,
+// by the Clipboard API and by the copy command where the page has no such
+// API (a web host without HTTPS), and says so where a screen reader hears
+// it; the box selected and copied by hand gives the lines, the last line's
+// end aside, which some engines leave out of a selection.
+async function copies(tab, where) {
+  await inProbe(tab, "c", "nothing copied");
+  check(await inProbe(tab, "v") === "nothing copied", `${where}: the test cannot put its own text on the clipboard`);
+  for (const api of [true, false]) {
+    const how = api ? where : `${where}, without the Clipboard API`;
+    if (!api) await tab.evaluate(() => delete Navigator.prototype.clipboard);
+    await tab.evaluate(() => (document.getElementById("copied").textContent = ""));
+    await tab.click("#copy");
+    const said = await tab.evaluate(() => new Promise((resolve) => {
+      const region = document.getElementById("copied");
+      const look = () => (region.textContent ? resolve(`${region.getAttribute("role")}: ${region.textContent}`)
+        : setTimeout(look, 20));
+      look();
+    }));
+    check(said === "status: Copied to the clipboard. · Disalin ke papan klip.",
+      `${how}: after a copy, the page's status says ${JSON.stringify(said)}`);
+    const copied = await inProbe(tab, "v");
+    check(copied === fixture, `${how}: the copy button puts ${JSON.stringify(copied)} on the clipboard, not the lines`);
+    await inProbe(tab, "c", "nothing copied");
+  }
+  await tab.evaluate(() => {
+    const range = document.createRange();
+    range.selectNodeContents(document.getElementById("output"));
+    getSelection().removeAllRanges();
+    getSelection().addRange(range);
+  });
+  await tab.shortcut("c");
+  const byHand = await inProbe(tab, "v");
+  check(byHand?.replace(/\n$/, "") === fixture.replace(/\n$/, ""),
+    `${where}: the box copies as ${JSON.stringify(byHand)}, not as the lines`);
 }
 
 // Where it cannot run: the reason is shown, on screen and in print, and no
@@ -135,7 +192,7 @@ async function saysWhy(engine, url, options, why, words) {
   const tab = await engine.open(url, options);
   const page = await tab.evaluate(seen);
   check(words.test(page.text), `${why}: the page does not say so: ${JSON.stringify(page.text.slice(0, 300))}`);
-  check(!page.box, `${why}: the page shows the box of the program's output`);
+  check(!page.box && !page.copy, `${why}: the page shows the box of the program's output or its copy button`);
   check(!page.text.includes("…") && !/Exit status/.test(page.text), `${why}: the page shows a status`);
   const printed = await tab.printed();
   check(words.test(printed), `${why}: printed, the page does not say so`);

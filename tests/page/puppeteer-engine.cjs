@@ -5,6 +5,8 @@
 // in a new tab, as a reader does, and gives what the test asks of it, the
 // same for every engine (webkit.cjs gives the same for WebKit):
 //   evaluate(function, ...args)   runs a function in the page
+//   click(selector), shortcut(key)
+//                                 a reader's click, and Ctrl and a key
 //   requests, errors              what it asked for beyond itself, and what
 //                                 it logged as an error
 //   screenshot(file, whole)       a picture of it, whole or (whole false)
@@ -49,6 +51,12 @@ function puppeteerEngine(launch, { name, perTab }) {
         requests,
         errors,
         evaluate: (fn, ...args) => tab.evaluate(fn, ...args),
+        click: (selector) => tab.click(selector),
+        async shortcut(key) {
+          await tab.keyboard.down("Control");
+          await tab.keyboard.press(key);
+          await tab.keyboard.up("Control");
+        },
         screenshot: (file, whole = true) => tab.screenshot({ path: file, fullPage: whole }),
         // Chromium shows the page as printed; Firefox's driver cannot, so
         // there the page's print rules are made its screen rules.

@@ -78,6 +78,7 @@ async function session(driver, webDriver, { javaScript }) {
 }
 
 function engine(driver, webDriver) {
+  const { By, Key } = require(path.resolve(driver, "node_modules", "selenium-webdriver"));
   const sessions = new Map();
   const sessionFor = (javaScript) => {
     if (!sessions.has(javaScript)) sessions.set(javaScript, session(driver, webDriver, { javaScript }));
@@ -104,6 +105,8 @@ function engine(driver, webDriver) {
         requests,
         errors: [],
         evaluate,
+        click: (selector) => web.findElement(By.css(selector)).click(),
+        shortcut: (key) => web.actions().keyDown(Key.CONTROL).sendKeys(key).keyUp(Key.CONTROL).perform(),
         screenshot: async (file) => fs.writeFileSync(file, Buffer.from(await web.takeScreenshot(), "base64")),
         async printed() {
           await evaluate(printRulesOnScreen);
