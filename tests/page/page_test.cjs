@@ -17,11 +17,11 @@
 // text, byte for byte, and show it so on a desktop; opened on a phone, each
 // paragraph flows, no row ends short where its sentence goes on, the lines
 // that are lines start rows of their own, an underline stays one row, and
-// the bill of materials stays folded. Where the engine can say (Chromium),
-// nothing moves as it loads and axe-core finds no violation. It keeps
-// screenshots at a phone's size and a desktop's, light and dark where the
-// engine can, and of the notices on a phone, in OUTPUT_DIR, for a person to
-// look at.
+// the bill of materials stays folded. In light and dark, with every section
+// open, axe-core finds no violation and no contrast it cannot decide; where
+// the engine can say (Chromium), nothing moves as it loads. It keeps
+// screenshots at a phone's size and a desktop's, light and dark, and of the
+// notices on a phone, in OUTPUT_DIR, for a person to look at.
 //
 // Usage: node page_test.cjs ENGINE DRIVER_DIR BROWSER PAGE MANIFEST FIXTURE OUTPUT_DIR
 //   ENGINE    chromium, firefox or webkit
@@ -325,8 +325,35 @@ async function notices(engine, url) {
   await tab.close();
 }
 
-async function chromiumOnly(engine, url) {
-  // Nothing moves as the page loads: no layout shift at all.
+// In light and dark, at a phone's size and a desktop's, with every section
+// open, axe-core finds no violation and leaves no colour contrast
+// undecided; screenshots show each with the notices closed.
+async function accessible(engine, url) {
+  const axe = fs.readFileSync(path.join(driver, "node_modules", "axe-core", "axe.min.js"), "utf8");
+  for (const dark of [false, true]) {
+    const scheme = dark ? "dark" : "light";
+    for (const [width, height] of [[360, 740], [1280, 800]]) {
+      const tab = await engine.open(url, { width, height, dark });
+      await tab.screenshot(path.join(output, `${engineName}-${width}x${height}-${scheme}.png`));
+      check(await tab.evaluate(() => matchMedia("(prefers-color-scheme: dark)").matches) === dark,
+        `the page cannot be opened in the ${scheme} scheme`);
+      await tab.evaluate(() => document.querySelectorAll("details").forEach((details) => (details.open = true)));
+      await tab.evaluate(axe);
+      const found = await tab.evaluate(async () => {
+        const results = await window.axe.run(document, { resultTypes: ["violations", "incomplete"] });
+        const undecided = results.incomplete.filter((result) => result.id === "color-contrast");
+        return results.violations.map((violation) => `${violation.id} (${violation.nodes.length})`)
+          .concat(undecided.map((result) => `undecided contrast (${result.nodes.length})`));
+      });
+      check(found.length === 0, `in the ${scheme} scheme at ${width}x${height}, axe-core finds ${found.join(", ")}`);
+      await tab.close();
+    }
+  }
+}
+
+// Nothing moves as the page loads: no layout shift at all, where the
+// engine can say (Chromium).
+async function stays(engine, url) {
   const tab = await engine.open(url, { width: 360, height: 740 });
   const shift = await tab.evaluate(() => new Promise((resolve) => {
     let total = 0;
@@ -335,18 +362,7 @@ async function chromiumOnly(engine, url) {
     setTimeout(() => resolve(total), 200);
   }));
   check(shift === 0, `its layout shifts by ${shift} as it loads`);
-  const axe = fs.readFileSync(path.join(driver, "node_modules", "axe-core", "axe.min.js"), "utf8");
-  await tab.evaluate(axe);
-  const violations = await tab.evaluate(async () => (await window.axe.run(document, { resultTypes: ["violations"] }))
-    .violations.map((violation) => `${violation.id} (${violation.nodes.length})`));
-  check(violations.length === 0, `axe-core finds ${violations.join(", ")}`);
-  for (const dark of [false, true]) {
-    for (const [width, height] of [[360, 740], [1280, 800]]) {
-      const shot = await engine.open(url, { width, height, dark });
-      await shot.screenshot(path.join(output, `${engineName}-${width}x${height}-${dark ? "dark" : "light"}.png`));
-      await shot.close();
-    }
-  }
+  await tab.close();
 }
 
 async function main() {
@@ -385,15 +401,8 @@ async function main() {
     for (const size of sizes) await (await fits(engine, fileUrl, size)).close();
     await noticeTexts(engine, fileUrl);
     if (engineName !== "webkit") await notices(engine, fileUrl);
-    if (engineName === "chromium") {
-      await chromiumOnly(engine, fileUrl);
-    } else {
-      for (const [width, height] of [[360, 740], [1280, 800]]) {
-        const shot = await engine.open(fileUrl, { width, height });
-        await shot.screenshot(path.join(output, `${engineName}-${width}x${height}-light.png`));
-        await shot.close();
-      }
-    }
+    await accessible(engine, fileUrl);
+    if (engineName === "chromium") await stays(engine, fileUrl);
   } finally {
     server.close();
     await engine.close();

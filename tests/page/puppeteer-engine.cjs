@@ -4,7 +4,7 @@
 // over CDP, Firefox over WebDriver BiDi): open(url, options) opens the page
 // in a new tab, as a reader does, and gives what the test asks of it, the
 // same for every engine (webkit.cjs gives the same for WebKit):
-//   evaluate(function, ...args)   runs a function in the page
+//   evaluate(function, ...args)   runs a function (or a script) in the page
 //   click(selector), shortcut(key)
 //                                 a reader's click, and Ctrl and a key
 //   requests, errors              what it asked for beyond itself, and what
@@ -12,18 +12,19 @@
 //   screenshot(file, whole)       a picture of it, whole or (whole false)
 //                                 as its window shows it
 //   printed()                     its text in print
-// launch(options) starts a browser with JavaScript or WebAssembly on or off
-// ({ javaScript, wasm }); a browser is started once for each, unless perTab:
-// Chromium turns JavaScript off tab by tab, and WebAssembly, which it
-// cannot turn off, is taken away before the page runs, as a browser without
-// it (iOS's Lockdown Mode, a policy) shows the page.
+// launch(options) starts a browser with JavaScript or WebAssembly on or off,
+// in a light or a dark colour scheme ({ javaScript, wasm, dark }); a browser
+// is started once for each, unless perTab: Chromium turns JavaScript off and
+// the dark scheme on tab by tab, and WebAssembly, which it cannot turn off,
+// is taken away before the page runs, as a browser without it (iOS's
+// Lockdown Mode, a policy) shows the page.
 "use strict";
 
 function puppeteerEngine(launch, { name, perTab }) {
   const browsers = new Map();
-  const browserFor = async (javaScript, wasm) => {
-    const options = perTab ? { javaScript: true, wasm: true } : { javaScript, wasm };
-    const key = `${options.javaScript}/${options.wasm}`;
+  const browserFor = async (javaScript, wasm, dark) => {
+    const options = perTab ? { javaScript: true, wasm: true, dark: false } : { javaScript, wasm, dark };
+    const key = `${options.javaScript}/${options.wasm}/${options.dark}`;
     if (!browsers.has(key)) browsers.set(key, launch(options));
     return (await browsers.get(key)).browser;
   };
@@ -31,13 +32,13 @@ function puppeteerEngine(launch, { name, perTab }) {
     name,
     turnsOff: ["JavaScript", "WebAssembly"],
     async open(url, { javaScript = true, wasm = true, width = 1280, height = 800, scale = 1, dark = false } = {}) {
-      const tab = await (await browserFor(javaScript, wasm)).newPage();
+      const tab = await (await browserFor(javaScript, wasm, dark)).newPage();
       if (perTab) {
         await tab.setJavaScriptEnabled(javaScript);
         if (!wasm) await tab.evaluateOnNewDocument(() => delete globalThis.WebAssembly);
       }
       await tab.setViewport({ width, height, deviceScaleFactor: scale });
-      if (dark) await tab.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "dark" }]);
+      if (perTab && dark) await tab.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "dark" }]);
       const requests = [];
       const errors = [];
       // Firefox fetches a font of its own as a data: URL; that is no request.
