@@ -379,7 +379,7 @@ async function main() {
     const printed = await tab.printed();
     check(printed.includes(fixture.trimEnd()), `printed, the page does not show the lines: ${JSON.stringify(printed)}`);
     check(/Exit status/.test(printed), "printed, the page does not show the exit status");
-    check(!/Licences and notices/.test(printed), "printed, the page shows its notices");
+    check(!/Licences and notices|Salin/.test(printed), "printed, the page shows its notices or its copy button");
     await tab.close();
 
     await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
