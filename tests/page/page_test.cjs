@@ -149,11 +149,23 @@ async function shows(engine, url, where) {
   return tab;
 }
 
+// What the page's status region says, once it says something, after the
+// role that makes a screen reader say it too.
+function statusSays() {
+  return new Promise((resolve) => {
+    const region = document.getElementById("copied");
+    const look = () => (region.textContent ? resolve(`${region.getAttribute("role")}: ${region.textContent}`)
+      : setTimeout(look, 20));
+    look();
+  });
+}
+
 // The copy button puts exactly what the program printed on the clipboard,
 // by the Clipboard API and by the copy command where the page has no such
 // API (a web host without HTTPS), and says so where a screen reader hears
-// it; the box selected and copied by hand gives the lines, the last line's
-// end aside, which some engines leave out of a selection.
+// it; where neither copies, it says how to copy by hand. The box selected
+// and copied by hand gives the lines, the last line's end aside, which some
+// engines leave out of a selection.
 async function copies(tab, where) {
   await inProbe(tab, "c", "nothing copied");
   check(await inProbe(tab, "v") === "nothing copied", `${where}: the test cannot put its own text on the clipboard`);
@@ -162,18 +174,23 @@ async function copies(tab, where) {
     if (!api) await tab.evaluate(() => delete Navigator.prototype.clipboard);
     await tab.evaluate(() => (document.getElementById("copied").textContent = ""));
     await tab.click("#copy");
-    const said = await tab.evaluate(() => new Promise((resolve) => {
-      const region = document.getElementById("copied");
-      const look = () => (region.textContent ? resolve(`${region.getAttribute("role")}: ${region.textContent}`)
-        : setTimeout(look, 20));
-      look();
-    }));
+    const said = await tab.evaluate(statusSays);
     check(said === "status: Copied to the clipboard. · Disalin ke papan klip.",
       `${how}: after a copy, the page's status says ${JSON.stringify(said)}`);
     const copied = await inProbe(tab, "v");
     check(copied === fixture, `${how}: the copy button puts ${JSON.stringify(copied)} on the clipboard, not the lines`);
     await inProbe(tab, "c", "nothing copied");
   }
+  await tab.evaluate(() => {
+    document.execCommand = () => false;
+    document.getElementById("copied").textContent = "";
+  });
+  await tab.click("#copy");
+  const refused = await tab.evaluate(statusSays);
+  check(refused === "status: This browser would not copy: select the lines and copy them. · Peramban ini tidak mau " +
+    "menyalin: pilih baris-barisnya, lalu salin.",
+    `${where}, where nothing copies: the page's status says ${JSON.stringify(refused)}`);
+  check(await inProbe(tab, "v") === "nothing copied", `${where}, where nothing copies: the clipboard changed`);
   await tab.evaluate(() => {
     const range = document.createRange();
     range.selectNodeContents(document.getElementById("output"));
