@@ -10,12 +10,13 @@
 // way, from outside the page: a probe that the driver puts into every new
 // document before anything of it runs looks at every frame, and notes the
 // time inside the callback of the first that finds the lines there (not the
-// frame's begin time, which a blocked main thread would not delay). Both are
-// opened LOADS times, alternately, from files, in one run, at full speed and
-// with the CPU slowed 4 times, as on a cheap phone; the medians and their
-// ratios are printed. Judges nothing.
+// frame's begin time, which a blocked main thread would not delay). Each
+// page given and its twin are opened LOADS times, all in turn, from files,
+// in one run, at full speed and with the CPU slowed 4 times, as on a cheap
+// phone, so that two pages (two releases') are measured side by side; the
+// medians and their ratios are printed. Judges nothing.
 //
-// Usage: node bench/page.cjs PAGE [LOADS]   (default 20; needs
+// Usage: node bench/page.cjs PAGE... [--loads LOADS]   (default 20; needs
 //        .ci/install-npm-tools, or INTRO_NPM_TOOLS, and Debian's chromium)
 "use strict";
 const fs = require("node:fs");
@@ -32,19 +33,21 @@ if (!fs.existsSync(path.join(driver, "node_modules", "puppeteer-core"))) {
   console.error(`bench/page.cjs: puppeteer-core is not in ${driver}: run .ci/install-npm-tools`);
   process.exit(1);
 }
-const [pagePath, loadsArgument] = process.argv.slice(2);
-const loads = Number(loadsArgument || 20);
-if (!pagePath || !(loads >= 1)) {
-  console.error("usage: node bench/page.cjs PAGE [LOADS]");
+const pages = process.argv.slice(2);
+const at = pages.indexOf("--loads");
+const loads = at === -1 ? 20 : Number(pages.splice(at, 2)[1]);
+if (pages.length === 0 || !(loads >= 1)) {
+  console.error("usage: node bench/page.cjs PAGE... [--loads LOADS]");
   process.exit(2);
 }
 
 const fixture = fs.readFileSync(path.join(root, "tests", "fixtures", "introduction-lf.txt"), "utf8");
-const page = fs.readFileSync(pagePath, "utf8");
 
-// The static twin: the page without its scripts and its policy, showing what
-// the program shows, each line in its language.
-function twin() {
+// The static twin of the page at pagePath, in a folder of its own: the page
+// without its scripts and its policy, showing what the program shows, each
+// line in its language, and its copy button.
+function twin(pagePath) {
+  const page = fs.readFileSync(pagePath, "utf8");
   const escape = (text) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;");
   const languages = page.match(/data-line-languages="([^"]*)"/)[1].split(" ");
   const lines = fixture.split("\n").slice(0, -1)
@@ -53,6 +56,7 @@ function twin() {
     .replace(/<meta http-equiv="Content-Security-Policy"[^>]*>\n?/, "")
     .replace(/(<pre id="output"[^>]*>)<\/pre>/, `$1${lines}</pre>`)
     .replace(/(<section id="result"[^>]*?) hidden>/, "$1>")
+    .replace(/(<button [^>]*id="copy"[^>]*?) hidden>/, "$1>")
     .replace(/(<output id="status">)<\/output>/, "$10</output>");
   if (made.includes("<script") || !made.includes(lines) || /id="result"[^>]* hidden/.test(made)) {
     throw new Error("bench/page.cjs: the page's twin cannot be made: the page is not as this expects");
@@ -93,29 +97,36 @@ async function shown(browser, file, slowdown) {
 }
 
 async function main() {
-  const twinPath = twin();
+  const twins = pages.map(twin);
   const { browser, close } = await launch(driver, "/usr/bin/chromium");
   const runs = [];
   try {
-    await shown(browser, pagePath, 1); // once unmeasured, as a warm-up of the browser
+    await shown(browser, pages[0], 1); // once unmeasured, as a warm-up of the browser
     for (const slowdown of [1, 4]) {
-      const times = { page: [], twin: [] };
+      const times = pages.map(() => ({ page: [], twin: [] }));
       for (let i = 0; i < loads; i++) {
-        times.page.push(await shown(browser, pagePath, slowdown));
-        times.twin.push(await shown(browser, twinPath, slowdown));
+        for (const [index, time] of times.entries()) {
+          time.page.push(await shown(browser, pages[index], slowdown));
+          time.twin.push(await shown(browser, twins[index], slowdown));
+        }
       }
-      runs.push({ slowdown, page: median(times.page), twin: median(times.twin) });
+      runs.push({ slowdown, medians: times.map((time) => ({ page: median(time.page), twin: median(time.twin) })) });
     }
   } finally {
     await close();
+    for (const file of twins) fs.rmSync(path.dirname(file), { recursive: true, force: true });
   }
-  const bytes = fs.readFileSync(pagePath);
-  console.log(`page: ${bytes.length} bytes, ${zlib.gzipSync(bytes, { level: 9 }).length} gzipped`);
+  for (const page of pages) {
+    const bytes = fs.readFileSync(page);
+    console.log(`${page}: ${bytes.length} bytes, ${zlib.gzipSync(bytes, { level: 9 }).length} gzipped`);
+  }
   console.log(`median time until the frame after the lines are in the document, over ${loads} loads each:`);
-  for (const { slowdown, page: ms, twin: floor } of runs) {
-    const cpu = slowdown === 1 ? "full speed" : `CPU slowed ${slowdown}x`;
-    console.log(`  ${cpu}: the page ${ms.toFixed(1)} ms, its static twin ${floor.toFixed(1)} ms, ratio ` +
-      `${(ms / floor).toFixed(2)}`);
+  for (const { slowdown, medians } of runs) {
+    console.log(`  ${slowdown === 1 ? "full speed" : `CPU slowed ${slowdown}x`}:`);
+    for (const [index, { page: ms, twin: floor }] of medians.entries()) {
+      console.log(`    ${pages[index]}: the page ${ms.toFixed(1)} ms, its static twin ${floor.toFixed(1)} ms, ` +
+        `ratio ${(ms / floor).toFixed(2)}`);
+    }
   }
 }
 

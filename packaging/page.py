@@ -23,23 +23,46 @@ import sbom  # noqa: E402
 from tree import Tree  # noqa: E402
 
 
-# A line that goes on in the next: one its file wrapped, of 60 characters or
-# more and no underline; and the next of the same indentation, which starts
-# no field ("Name: ", as Debian's copyright files give them), no underline
-# and no paragraph (" ." in those files).
-WRAPPED = re.compile(r"(?P<indent> *)(?![-=]+\n).{60,}\n(?P=indent)(?! |$|[\w-]+: |[-=]+$|\.$)")
+# A line that starts something of its own, which no paragraph runs on into:
+# an item ("2. ", "b. ", "iii. ", "(a) ", "* ", "# "), or a line that is
+# only a line: empty, a paragraph mark (" ." in Debian's copyright files),
+# an underline, a field ("Files: ", "Debian source package: "), a copyright
+# holder's years, or a file's path.
+ITEM = re.compile(r" *(?:\d+\.|[a-z]\.|[ivx]+\.|\(?[a-z]\)|[*#]) +")
+LINE = re.compile(r" *(?:\.?|([-=])\1+|\d{4}\b.*|[A-Z][\w-]*(?: [a-z]+)*:(?: .*)?|[^ ]*/[^ ]*)$")
+UNDERLINE = re.compile(r" *([-=])\1+")
+
+
+def indent(line):
+    return len(line) - len(line.lstrip(" "))
+
+
+def goes_on(line, after):
+    """Whether a paragraph runs on from the line into the one after: the line
+    is one its file wrapped, of 50 characters or more (the Apache licence
+    wraps some at 59), and the next is of its indentation or, after an item's
+    first line, of the item's text."""
+    if len(line) < 50 or line.endswith(":") or LINE.match(line) or ITEM.match(after):
+        return False
+    item = ITEM.match(line)
+    text_at = item.end() if item else indent(line)
+    return not LINE.match(after) and indent(after) in (indent(line), text_at)
 
 
 def flowing(text):
-    """text, escaped, with each run of lines that its file wraps in a span,
-    which a phone flows as one paragraph; the text itself is not changed."""
+    """text, escaped, with each paragraph in a span, which a phone flows, its
+    first line's indentation outside, where it is kept; and each underline in
+    one that does not wrap. The text itself is not changed."""
     lines, out, at = text.split("\n"), [], 0
     while at < len(lines):
         end = at
-        while end + 1 < len(lines) and WRAPPED.match(f"{lines[end]}\n{lines[end + 1]}"):
+        while end + 1 < len(lines) and goes_on(lines[end], lines[end + 1]):
             end += 1
-        run = html.escape("\n".join(lines[at : end + 1]))
-        out.append(f"<span>{run}</span>" if end > at else run)
+        run = html.escape("\n".join(lines[at : end + 1]), quote=False)
+        if end > at:
+            out.append(f"{run[: indent(run)]}<span>{run[indent(run) :]}</span>")
+        else:
+            out.append(f'<span class="rule">{run}</span>' if UNDERLINE.fullmatch(run) else run)
         at = end + 1
     return "\n".join(out)
 
@@ -65,7 +88,7 @@ def main():
         packed = base64.b64encode(gzip.compress(data.read(), compresslevel=9, mtime=0)).decode()
     page = (texts["template"].replace("@VERSION@", tree.version).replace("@LICENSE@", flowing(texts["licence"]))
             .replace("@NOTICES@", flowing(texts["notices"]))
-            .replace("@BILL@", html.escape(sbom.for_release(tree.sbom, args.module)))
+            .replace("@BILL@", html.escape(sbom.for_release(tree.sbom, args.module), quote=False))
             .replace("@MODULE@", packed))
     # It loads nothing, from a file or a web host. The module's data block
     # runs nothing, but a checker that takes it for a script is answered too;

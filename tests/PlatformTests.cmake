@@ -77,8 +77,9 @@ function(intro_npm_tools needs out)
   endif()
 endfunction()
 
-# PLATFORM.page.ENGINE: the web page PAGE, opened under NODE in each of the
-# engines of INTRO_PAGE_ENGINES (cmake/platforms.cmake): Chromium and Firefox
+# PLATFORM.page.ENGINE: the web page PAGE, which the build tree of MANIFEST
+# made, opened under NODE in each of the engines of INTRO_PAGE_ENGINES
+# (cmake/platforms.cmake): Chromium and Firefox
 # ESR, driven by puppeteer-core, and WebKitGTK's MiniBrowser, by its
 # WebDriver under xvfb-run and selenium-webdriver. Each runs in a network
 # namespace of its own, bubblewrap's, so that no other user of the machine
@@ -86,7 +87,7 @@ endfunction()
 # PLATFORM.page-html: the Nu Html Checker finds no error or warning in it. An engine
 # whose browser is missing is left out, with the package to install. LABELS,
 # the tests' labels.
-function(intro_add_page_test platform page node labels)
+function(intro_add_page_test platform page manifest node labels)
   intro_npm_tools("the web page's tests" found puppeteer-core selenium-webdriver axe-core vnu-jar)
   if(NOT found)
     return()
@@ -107,7 +108,7 @@ function(intro_add_page_test platform page node labels)
   find_program(INTRO_XVFB_RUN xvfb-run)
   find_program(INTRO_XAUTH xauth)
   find_program(INTRO_JAVA java)
-  set(rest "${page}" "${lf_fixture}" "${CMAKE_CURRENT_BINARY_DIR}/page-screenshots")
+  set(rest "${page}" "${manifest}" "${lf_fixture}" "${CMAKE_CURRENT_BINARY_DIR}/page-screenshots")
   foreach(engine IN LISTS INTRO_PAGE_ENGINES)
     string(REPLACE ":" ";" engine "${engine}")
     list(GET engine 0 name)
@@ -168,7 +169,7 @@ function(intro_add_release_files_tests platform plan manifest run fixture fixtur
                                            "${work}/archive")
     list(GET run 0 node)
     string(JSON page GET "${plan}" page)
-    intro_add_page_test(${platform} "${packages}/${page}" "${node}" "release-files;${platform}")
+    intro_add_page_test(${platform} "${packages}/${page}" "${manifest}" "${node}" "release-files;${platform}")
   else()
     add_test(NAME ${prefix}.prints COMMAND ${script} prints "${fixture}" ${run} "${work}/archive/${executable}")
   endif()
@@ -294,7 +295,7 @@ function(intro_add_platform_tests platform)
   # The page its build installed; the release's tests open the page packed.
   list(GET RUNNER 0 node)
   if(PAGE AND NOT INTRO_TEST_RELEASE_FILES)
-    intro_add_page_test(${platform} "${PAGE}" "${node}" ${platform})
+    intro_add_page_test(${platform} "${PAGE}" "${BUILD_DIR}/intro-manifest.json" "${node}" ${platform})
   endif()
   intro_add_release_files_tests(${platform} "${PLAN}" "${BUILD_DIR}/intro-manifest.json" "${launcher}" "${fixture}"
                                 "${fixtures}")

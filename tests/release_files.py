@@ -146,7 +146,7 @@ def archive_files(manifest, packages, work, source_dir):
         with open(os.path.join(packages, plan["page"]), encoding="utf-8") as page:
             text = page.read()
         packed = re.search(r'<script type="application/gzip" id="module"[^>]*>([^<]*)<', text)
-        shown = [html.unescape(re.sub(r"</?span>", "", notice))
+        shown = [html.unescape(re.sub(r"</?span[^>]*>", "", notice))
                  for notice in re.findall(r'<pre class="notice">(.*?)</pre>', text, re.S)]
         with open(os.path.join(top, "THIRD-PARTY-NOTICES.txt"), encoding="utf-8") as notices:
             check(notices.read() in shown, f"{plan['page']}: its notices are not {archive}'s THIRD-PARTY-NOTICES.txt")

@@ -2,18 +2,21 @@
 // SPDX-License-Identifier: MIT
 // Starts Debian's Firefox ESR, headless, for the web page's test, driven by
 // puppeteer-core over WebDriver BiDi, with a home folder of its own as
-// Chromium has (chromium.cjs). Firefox turns JavaScript or WebAssembly off
-// only for a whole browser, by its preferences.
+// Chromium has (chromium.cjs). Firefox turns JavaScript or WebAssembly off,
+// and its pages' dark colour scheme on, only for a whole browser, by its
+// preferences.
 "use strict";
 const { launchWith, browserHome } = require("./chromium.cjs");
 
-async function launch(driver, executablePath, { javaScript = true, wasm = true } = {}) {
+async function launch(driver, executablePath, { javaScript = true, wasm = true, dark = false } = {}) {
   return launchWith(driver, {
     browser: "firefox",
     executablePath,
     extraPrefsFirefox: {
       "javascript.enabled": javaScript,
       "javascript.options.wasm": wasm,
+      // Dark or light, whatever the machine's theme.
+      "layout.css.prefers-color-scheme.content-override": dark ? 0 : 1,
       // Nothing of its own to fetch: the machine's network is closed.
       "app.update.enabled": false,
       "browser.safebrowsing.malware.enabled": false,

@@ -4,22 +4,27 @@
 // over CDP, Firefox over WebDriver BiDi): open(url, options) opens the page
 // in a new tab, as a reader does, and gives what the test asks of it, the
 // same for every engine (webkit.cjs gives the same for WebKit):
-//   evaluate(function, ...args)   runs a function in the page
+//   evaluate(function, ...args)   runs a function (or a script) in the page
+//   click(selector), shortcut(key)
+//                                 a reader's click, and Ctrl and a key
 //   requests, errors              what it asked for beyond itself, and what
 //                                 it logged as an error
-//   screenshot(file), printed()   a picture of it, and its text in print
-// launch(options) starts a browser with JavaScript or WebAssembly on or off
-// ({ javaScript, wasm }); a browser is started once for each, unless perTab:
-// Chromium turns JavaScript off tab by tab, and WebAssembly, which it
-// cannot turn off, is taken away before the page runs, as a browser without
-// it (iOS's Lockdown Mode, a policy) shows the page.
+//   screenshot(file, whole)       a picture of it, whole or (whole false)
+//                                 as its window shows it
+//   printed()                     its text in print
+// launch(options) starts a browser with JavaScript or WebAssembly on or off,
+// in a light or a dark colour scheme ({ javaScript, wasm, dark }); a browser
+// is started once for each, unless perTab: Chromium turns JavaScript off and
+// the dark scheme on tab by tab, and WebAssembly, which it cannot turn off,
+// is taken away before the page runs, as a browser without it (iOS's
+// Lockdown Mode, a policy) shows the page.
 "use strict";
 
 function puppeteerEngine(launch, { name, perTab }) {
   const browsers = new Map();
-  const browserFor = async (javaScript, wasm) => {
-    const options = perTab ? { javaScript: true, wasm: true } : { javaScript, wasm };
-    const key = `${options.javaScript}/${options.wasm}`;
+  const browserFor = async (javaScript, wasm, dark) => {
+    const options = perTab ? { javaScript: true, wasm: true, dark: false } : { javaScript, wasm, dark };
+    const key = `${options.javaScript}/${options.wasm}/${options.dark}`;
     if (!browsers.has(key)) browsers.set(key, launch(options));
     return (await browsers.get(key)).browser;
   };
@@ -27,13 +32,13 @@ function puppeteerEngine(launch, { name, perTab }) {
     name,
     turnsOff: ["JavaScript", "WebAssembly"],
     async open(url, { javaScript = true, wasm = true, width = 1280, height = 800, scale = 1, dark = false } = {}) {
-      const tab = await (await browserFor(javaScript, wasm)).newPage();
+      const tab = await (await browserFor(javaScript, wasm, dark)).newPage();
       if (perTab) {
         await tab.setJavaScriptEnabled(javaScript);
         if (!wasm) await tab.evaluateOnNewDocument(() => delete globalThis.WebAssembly);
       }
       await tab.setViewport({ width, height, deviceScaleFactor: scale });
-      if (dark) await tab.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "dark" }]);
+      if (perTab && dark) await tab.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "dark" }]);
       const requests = [];
       const errors = [];
       // Firefox fetches a font of its own as a data: URL; that is no request.
@@ -47,7 +52,13 @@ function puppeteerEngine(launch, { name, perTab }) {
         requests,
         errors,
         evaluate: (fn, ...args) => tab.evaluate(fn, ...args),
-        screenshot: (file) => tab.screenshot({ path: file, fullPage: true }),
+        click: (selector) => tab.click(selector),
+        async shortcut(key) {
+          await tab.keyboard.down("Control");
+          await tab.keyboard.press(key);
+          await tab.keyboard.up("Control");
+        },
+        screenshot: (file, whole = true) => tab.screenshot({ path: file, fullPage: whole }),
         // Chromium shows the page as printed; Firefox's driver cannot, so
         // there the page's print rules are made its screen rules.
         async printed() {

@@ -8,8 +8,9 @@
 // console and no requests: what the page asks for beyond itself is what
 // its Resource Timing lists and, from a web host, what the host was asked;
 // an error shows in the page's own error box, which the test reads in
-// every engine. JavaScript is turned off for a whole browser, by
-// MiniBrowser's setting; WebKitGTK cannot turn WebAssembly off.
+// every engine. JavaScript is turned off, and the dark colour scheme on,
+// for a whole browser, by MiniBrowser's settings; WebKitGTK cannot turn
+// WebAssembly off.
 "use strict";
 const fs = require("node:fs");
 const net = require("node:net");
@@ -37,7 +38,7 @@ const freePort = () => new Promise((resolve, reject) => {
   }).on("error", reject);
 });
 
-async function session(driver, webDriver, { javaScript }) {
+async function session(driver, webDriver, { javaScript, dark }) {
   const { Builder } = require(path.resolve(driver, "node_modules", "selenium-webdriver"));
   const { home, remove } = browserHome("intro-webkit");
   const port = await freePort();
@@ -52,7 +53,10 @@ async function session(driver, webDriver, { javaScript }) {
   try {
     const capabilities = {
       browserName: "MiniBrowser",
-      "webkitgtk:browserOptions": { binary: miniBrowser(), args: ["--automation", `--enable-javascript=${javaScript}`] },
+      "webkitgtk:browserOptions": {
+        binary: miniBrowser(),
+        args: ["--automation", `--enable-javascript=${javaScript}`].concat(dark ? ["--dark-mode"] : []),
+      },
     };
     let web;
     for (let tries = 0; !web; tries++) {
@@ -78,10 +82,12 @@ async function session(driver, webDriver, { javaScript }) {
 }
 
 function engine(driver, webDriver) {
+  const { By, Key } = require(path.resolve(driver, "node_modules", "selenium-webdriver"));
   const sessions = new Map();
-  const sessionFor = (javaScript) => {
-    if (!sessions.has(javaScript)) sessions.set(javaScript, session(driver, webDriver, { javaScript }));
-    return sessions.get(javaScript);
+  const sessionFor = (javaScript, dark) => {
+    const key = `${javaScript}/${dark}`;
+    if (!sessions.has(key)) sessions.set(key, session(driver, webDriver, { javaScript, dark }));
+    return sessions.get(key);
   };
   return {
     name: "webkit",
@@ -89,11 +95,12 @@ function engine(driver, webDriver) {
     // One window a browser: a page opened replaces the one before. A
     // MiniBrowser window is no narrower than its toolbar, so the width asked
     // for is the least it is.
-    async open(url, { javaScript = true, width = 1280, height = 800 } = {}) {
-      const { web } = await sessionFor(javaScript);
+    async open(url, { javaScript = true, width = 1280, height = 800, dark = false } = {}) {
+      const { web } = await sessionFor(javaScript, dark);
       await web.manage().window().setRect({ width, height });
       await web.get(url);
-      const evaluate = (fn, ...args) => web.executeScript(`return (${fn}).apply(null, arguments)`, ...args);
+      const evaluate = (fn, ...args) =>
+        web.executeScript(typeof fn === "string" ? fn : `return (${fn}).apply(null, arguments)`, ...args);
       if (javaScript) {
         await web.wait(() => evaluate(() => Boolean(window.intro?.reason || !document.getElementById("result").hidden)),
           20000);
@@ -104,7 +111,13 @@ function engine(driver, webDriver) {
         requests,
         errors: [],
         evaluate,
-        screenshot: async (file) => fs.writeFileSync(file, Buffer.from(await web.takeScreenshot(), "base64")),
+        click: (selector) => web.findElement(By.css(selector)).click(),
+        shortcut: (key) => web.actions().keyDown(Key.CONTROL).sendKeys(key).keyUp(Key.CONTROL).perform(),
+        // After a frame is painted: a new window may show none yet.
+        async screenshot(file) {
+          await evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+          fs.writeFileSync(file, Buffer.from(await web.takeScreenshot(), "base64"));
+        },
         async printed() {
           await evaluate(printRulesOnScreen);
           return evaluate(() => document.body.innerText);
