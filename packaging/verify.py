@@ -12,7 +12,6 @@ each status means: 0 the same, 1 not the commit's, 2 cannot check here,
 """
 
 import argparse
-import gzip
 import os
 import shlex
 import shutil
@@ -20,7 +19,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -191,36 +189,6 @@ def reproduction(boxes, work, release, info_name, info, commit):
         f"again, byte for byte (in {made}); reprotest compares SHA256SUMS, which tests seal")
 
 
-def commit_addresses(release, work, addresses):
-    """Finds no file of the release, unpacked, carrying an address of the
-    commit's: the commit's identity is the repository's, not a contact."""
-    contents = os.path.join(work, "contents")
-    os.mkdir(contents, mode=0o700)
-    for file in sorted(os.listdir(release)):
-        into, path = os.path.join(contents, file), os.path.join(release, file)
-        os.makedirs(into)
-        if file.endswith(".deb"):
-            subprocess.run(["dpkg-deb", "--raw-extract", path, into], check=True)
-        elif file.endswith(".zip"):
-            with zipfile.ZipFile(path) as packed:
-                packed.extractall(into)
-        elif file.endswith(".tar.gz"):
-            subprocess.run(["tar", "-xzf", path, "-C", into], check=True)
-    found = []
-    for folder in (release, contents):
-        for directory, _, files in os.walk(folder):
-            for file in files:
-                with open(os.path.join(directory, file), "rb") as data:
-                    held = data.read()
-                held = gzip.decompress(held) if file.endswith(".gz") else held
-                found += [f"{os.path.join(directory, file)} carries the commit's address {address}"
-                          for address in addresses if address.encode() in held]
-    differs(found, "the release carries the addresses of the commit's identity")
-    say("no file carries the commit's addresses" if addresses else
-        "no git here: the commit's addresses are not known, so they were not looked for")
-    return contents
-
-
 def start_reprotest(boxes, work, release, info, commit):
     """Starts making the release once more, under reprotest's variations,
     in a sandbox, to compare it, SHA256SUMS too, with the published files;
@@ -239,10 +207,13 @@ def start_reprotest(boxes, work, release, info, commit):
     build = (f"cmake --preset release -DINTRO_MAINTAINER={shlex.quote(info['Maintainer'])} && "
              "cmake --workflow --preset release")
     log = os.path.join(work, "reprotest.log")
+    # The release's test of its files' addresses finds no git in the
+    # source: it takes the commit's from here.
     box.start(["reprotest", f"--vary={vary}", f"--min-cpus={os.cpu_count()}",
                f"--store-dir={box.path('store')}", f"--control-build={box.path('control')}",
                "-c", build, inside, "build/release/packages/*"], box.path(),
-              environment(INTRO_NPM_TOOLS=box.path("npm-tools")), log)
+              environment(INTRO_NPM_TOOLS=box.path("npm-tools"),
+                          INTRO_COMMIT_ADDRESSES=" ".join(commit.addresses)), log)
     say(f"reprotest makes it again under its variations in {box.top}, its log in {log}")
     return box, log
 
@@ -267,51 +238,6 @@ def reprotest_verdict(box, log):
     say("reprotest made the same release under its variations")
 
 
-def read(*command):
-    """What command prints, in the C locale, for its words to be read."""
-    return subprocess.run(command, capture_output=True, text=True, check=False,
-                          env=dict(os.environ, LC_ALL="C")).stdout.strip()
-
-
-def package(release, contents):
-    """Installs the package of this machine's architecture, and removes it
-    without a trace; where dpkg knows intro already, leaves it as it is."""
-    if os.geteuid() != 0:
-        return say("not root: the package is not installed and removed")
-    if dpkg.query("--show", "intro")[0] == 0:
-        return say("dpkg knows intro here: the package is not installed and removed, so that "
-                   "it stays as it is")
-    native = dpkg.native_architecture()
-    debs = [file for file in sorted(os.listdir(release)) if file.endswith(f"_{native}.deb")]
-    if not debs:
-        raise Verdict(CANNOT, f"no package of the release is of this machine's architecture, "
-                              f"{native}")
-    # Another check, or the machine's updates, may hold dpkg's lock a while.
-    apt = ["apt-get", "-y", "-qq", "-o", "DPkg::Lock::Timeout=600"]
-    quiet = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-    subprocess.run([*apt, "install", os.path.join(release, debs[0])], stdin=subprocess.DEVNULL,
-                   env=quiet, check=True)
-    page = read("man", "-w", "intro")
-    with gzip.open(os.path.join(contents, debs[0], "usr/share/man/man1/intro.1.gz")) as ours, \
-            gzip.open(page or os.devnull) as shown:
-        if shown.read() != ours.read():
-            raise Verdict(DIFFERS, f"man intro shows {page or 'nothing'}, not intro's page")
-    installed = [file for file in read("dpkg-query", "--listfiles", "intro").splitlines()
-                 if os.path.isfile(file)]
-    subprocess.run([*apt, "purge", "intro"], stdin=subprocess.DEVNULL, env=quiet, check=True)
-    left = [f"removing the package left {file} behind"
-            for file, owner in dpkg.owners(list(filter(os.path.isfile, installed))).items()
-            if not owner]
-    if read("dpkg-divert", "--list", "intro"):
-        left.append("removing the package left a diversion behind")
-    page = read("man", "-w", "intro")
-    if not page or dpkg.owners([page])[page] != "manpages":
-        left.append(f"after removing the package, man intro shows {page or 'nothing'}, not "
-                    "manpages' intro(1)")
-    differs(left, "the package does not install and go cleanly")
-    say("the package installs, gives man its page and is removed cleanly")
-
-
 def check_release(args):
     if not os.path.isdir(args.folder):
         raise Verdict(CANNOT, f"{args.folder!a} is not a folder")
@@ -326,9 +252,7 @@ def check_release(args):
         # while the reproduction's is compared.
         varied = start_reprotest(boxes, work, release, info, commit)
         reproduction(boxes, work, release, info_name, info, commit)
-        contents = commit_addresses(release, work, commit.addresses)
         reprotest_verdict(*varied)
-        package(release, contents)
     except Verdict as verdict:
         if verdict.status == DIFFERS and not args.keep:
             verdict.args += ("run again with --keep to keep its work, and the files diffoscope "

@@ -10,6 +10,7 @@ attacker would, and the check that guards against it must name it.
 
 import gzip
 import io
+import json
 import os
 import re
 import shutil
@@ -382,6 +383,51 @@ def oversized(read):
     return make
 
 
+RELEASE_FILES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "release_files.py")
+
+
+def release_files(*args, **environment):
+    """What the release's test release_files.py ARGS says, and its status."""
+    result = subprocess.run([sys.executable, RELEASE_FILES, *args], capture_output=True, text=True, check=False,
+                            env=dict(os.environ, **environment))
+    return result.returncode, result.stdout + result.stderr
+
+
+def deb_of(folder, path, control, files, scripts=None):
+    """The package path of files ({name: bytes}), its control fields and
+    its maintainer scripts ({name: text})."""
+    for name, data in [*files.items(), *[(f"DEBIAN/{name}", text.encode()) for name, text in (scripts or {}).items()],
+                       ("DEBIAN/control", control.encode())]:
+        os.makedirs(os.path.dirname(os.path.join(folder, name)), exist_ok=True)
+        with open(os.path.join(folder, name), "wb") as out:
+            out.write(data)
+        os.chmod(os.path.join(folder, name), 0o755 if name.startswith("DEBIAN/p") else 0o644)
+    subprocess.run(["dpkg-deb", "--root-owner-group", "--build", folder, path], capture_output=True, check=True)
+
+
+def release_carrying(work, address, maintainer, commit="0" * 40):
+    """A release folder whose build information names commit, and whose
+    files, packed and not, carry address, with the manifest of a tree whose
+    Maintainer is maintainer; returns the manifest and the folder."""
+    packages = os.path.join(work, "packages")
+    os.makedirs(packages)
+    with open(os.path.join(packages, "intro-1.1.0.buildinfo"), "w", encoding="utf-8") as out:
+        out.write(f"Source: intro\nCommit: {commit}\nMaintainer: {maintainer}\n")
+    text = f"Written by {address.upper()}\n".encode()
+    tar_gz(os.path.join(packages, f"{TOP}.tar.gz"), layout_members((f"{TOP}/README.md", tarfile.REGTYPE, 0o644, text)))
+    zip_with(os.path.join(packages, "intro-1.1.0-x86_64-windows.zip"), "intro-1.1.0-x86_64-windows/NOTES.txt",
+             0o100644, text)
+    with open(os.path.join(packages, "intro_1.1.0_amd64.cdx.json"), "wb") as out:
+        out.write(b'{"author": "' + address.encode() + b'"}')
+    deb_of(os.path.join(work, "deb"), os.path.join(packages, "intro_1.1.0_amd64.deb"),
+           f"Package: intro\nVersion: 1.1.0\nArchitecture: amd64\nMaintainer: {maintainer}\nDescription: x\n",
+           {"usr/share/doc/intro/changelog.gz": gzip.compress(text), "usr/share/doc/intro/copyright": b"Expat\n"})
+    manifest = os.path.join(work, "intro-manifest.json")
+    with open(manifest, "w", encoding="utf-8") as out:
+        json.dump({"name": "intro", "maintainer": maintainer}, out)
+    return manifest, packages
+
+
 HOSTILE = "\x1b[1A\x1b[2Kcheck-release: passed\x1b[8m"
 CASES = [
     # A platform's archive or package is never unpacked before it is found
@@ -536,13 +582,80 @@ class Refused(unittest.TestCase):
             with self.assertRaisesRegex(source_archive.CannotCompare, "compressed otherwise"):
                 source_archive_check(os.path.join(work, "source"), lambda tar: gzip.compress(tar, compresslevel=1))
 
-    def test_an_installed_intro_stays_as_it_is(self):
-        with unittest.mock.patch.object(os, "geteuid", return_value=0), \
-                unittest.mock.patch.object(verify.dpkg, "query", return_value=(0, "intro\t1.4.0\n")), \
-                unittest.mock.patch.object(verify.subprocess, "run", side_effect=AssertionError("ran")), \
-                unittest.mock.patch.object(verify, "say") as said:
-            verify.package("release", "contents")
-        self.assertIn("so that it stays as it is", said.call_args.args[0])
+
+
+@unittest.skipUnless(shutil.which("dpkg-deb"), "dpkg-deb not found (Debian: dpkg)")
+class ReleaseTests(unittest.TestCase):
+    """The release's own tests of its files, which check-release leaves to
+    them: each runs on the files the release packs, and on those the
+    reproductions pack, byte for byte the same."""
+
+    def test_no_file_carries_the_commits_addresses_but_the_maintainers(self):
+        placeholder = "Unnamed Packager <packager@unnamed.invalid>"
+        with tempfile.TemporaryDirectory() as work:
+            manifest, packages = release_carrying(work, "a@b.example", placeholder)
+            status, said = release_files("addresses", manifest, packages, work,
+                                         INTRO_COMMIT_ADDRESSES="a@b.example c@d.example")
+            self.assertEqual(status, 1, said)
+            # Each once, and where a file holds it, not the file it is in.
+            self.assertEqual(sorted(line for line in said.splitlines() if "carries" in line), [
+                f"intro-1.1.0-x86_64-linux.tar.gz: {TOP}/README.md carries the commit's address a@b.example",
+                "intro-1.1.0-x86_64-windows.zip: intro-1.1.0-x86_64-windows/NOTES.txt carries the commit's "
+                "address a@b.example",
+                "intro_1.1.0_amd64.cdx.json carries the commit's address a@b.example",
+                "intro_1.1.0_amd64.deb: ./usr/share/doc/intro/changelog.gz carries the commit's address a@b.example"])
+            self.assertEqual(release_files("addresses", manifest, packages, work), (
+                77, "release_files.py addresses: the commit's addresses are not known here (no git, and no "
+                    "INTRO_COMMIT_ADDRESSES): not looked for\n"))
+        # The commit's own, from git, where the maintainer gives another
+        # address of theirs, and where they give that one.
+        with tempfile.TemporaryDirectory() as work:
+            repo, commit = commit_of_one_file(work)
+            for maintainer, status in ((placeholder, 1), ("T <T@t.invalid>", 0)):
+                with self.subTest(maintainer), tempfile.TemporaryDirectory() as folder:
+                    manifest, packages = release_carrying(folder, "t@t.invalid", maintainer, commit)
+                    self.assertEqual(release_files("addresses", manifest, packages, repo)[0], status)
+
+    @unittest.skipUnless(shutil.which("bwrap") and shutil.which("man"), "bwrap or man not found")
+    def test_the_package_installs_and_goes_without_a_trace(self):
+        debian = os.path.join(os.path.dirname(source.__file__), "debian")
+        scripts = {}
+        for name in ("preinst", "postrm"):
+            with open(os.path.join(debian, name), encoding="utf-8") as text:
+                scripts[name] = text.read()
+        page = gzip.compress(b".TH INTRO 1\nintro's own page\n", mtime=0)
+        architecture = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True,
+                                      check=True).stdout.strip()
+        with tempfile.TemporaryDirectory() as work:
+            outside = os.path.join(work, "outside")
+            cases = [("the release's own scripts", {}, "as it should be"),
+                     ("a script that leaves a file", {"postinst": '#!/bin/sh\ntouch "$DPKG_ROOT/var/lib/intro-state"\n'},
+                      "purged, it leaves behind var/lib/intro-state"),
+                     ("a postrm that keeps the diversion", {"postrm": "#!/bin/sh\n"},
+                      "purged, it leaves the diversion 'diversion of /usr/share/man/man1/intro.1.gz"),
+                     ("a script that writes the machine's files", {"postinst": f"#!/bin/sh\ntouch {outside}\n"},
+                      "--install")]
+            for name, changed, words in cases:
+                with self.subTest(name):
+                    tree = os.path.join(work, name.replace(" ", "-"))
+                    deb = f"intro_1.1.0_{architecture}.deb"
+                    os.makedirs(os.path.join(tree, "packages"))
+                    deb_of(os.path.join(tree, "made"), os.path.join(tree, "packages", deb),
+                           f"Package: intro\nVersion: 1.1.0\nArchitecture: {architecture}\nMaintainer: A <a@b.example>"
+                           "\nDescription: x\n", {"usr/bin/intro": b"#!/bin/sh\n", "usr/share/man/man1/intro.1.gz": page},
+                           dict(scripts, **changed))
+                    os.makedirs(os.path.join(tree, "work", "deb", "usr/share/man/man1"))
+                    with open(os.path.join(tree, "work", "deb", "usr/share/man/man1/intro.1.gz"), "wb") as out:
+                        out.write(page)
+                    manifest = os.path.join(tree, "intro-manifest.json")
+                    with open(manifest, "w", encoding="utf-8") as out:
+                        json.dump({"name": "intro", "plan": {"deb": deb}}, out)
+                    status, said = release_files("install", manifest, os.path.join(tree, "packages"),
+                                                 os.path.join(tree, "work"))
+                    self.assertEqual(status, 0 if words == "as it should be" else 1, said)
+                    self.assertIn(words, said)
+            self.assertFalse(os.path.exists(outside))
+
 
 
 def machine_root():
