@@ -761,6 +761,44 @@ class Sandboxed(unittest.TestCase):
                 self.assertEqual(sandbox.processes_of(box.uid), [])
             self.assertFalse(subprocess.run(["pgrep", "-f", "sleep 300"], capture_output=True).stdout)
 
+    def test_what_runs_outside_it_has_none_of_this_environment(self):
+        # A library preloaded into setpriv or bwrap would act, as the
+        # sandbox's user, on the machine: ld.so says when it cannot be.
+        with tempfile.TemporaryDirectory() as work, \
+                unittest.mock.patch.dict(os.environ, LD_PRELOAD="/nonexistent/intro-preload-test.so"):
+            box = self.box(work, "box")
+            log = os.path.join(work, "log")
+            self.assertEqual(box.run(["sh", "-c", "echo ${LD_PRELOAD:-none}"], box.path(), {"PATH": "/usr/bin:/bin"},
+                                     log), 0)
+            with open(log, encoding="utf-8") as text:
+                self.assertEqual(text.read(), "none\n")
+
+    @unittest.skipUnless(os.geteuid() == 0 and shutil.which("unshare"), "only root gives a sandbox an id of its own")
+    def test_an_id_someone_may_act_as_is_never_the_sandboxs(self):
+        start = sandbox.free_ids()[0]
+        # A user namespace of nobody's that maps 100 ids, as newuidmap
+        # would map a delegation of /etc/subuid.
+        holder = subprocess.Popen(["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "unshare", "--user",
+                                   "sh", "-c", "echo && read _"], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        try:
+            holder.stdout.readline()
+            with open(f"/proc/{holder.pid}/uid_map", "w", encoding="ascii") as out:
+                out.write(f"0 {start} 100\n")
+            mapped = set(range(start, start + 100)) & set(sandbox.free_ids())
+        finally:
+            holder.stdin.close()
+            holder.stdout.close()
+            holder.wait()
+        self.assertEqual(mapped, set())
+        with tempfile.NamedTemporaryFile("w", encoding="utf-8") as subgid:
+            subgid.write(f"someone:{start}:100\n")
+            subgid.flush()
+            with unittest.mock.patch.object(sandbox, "DELEGATIONS", (subgid.name,)):
+                self.assertEqual(set(range(start, start + 100)) & set(sandbox.free_ids()), set())
+        with tempfile.TemporaryDirectory() as work, unittest.mock.patch.object(sandbox, "free_ids", return_value=[]), \
+                self.assertRaisesRegex(sandbox.SandboxError, "no user id of 61184-65519 is free for the sandbox"):
+            sandbox.Sandbox(os.path.join(work, "box"))
+
     def test_a_command_that_fails_or_a_sandbox_that_cannot_be_made_says_so(self):
         with tempfile.TemporaryDirectory() as work:
             box = self.box(work, "box")
