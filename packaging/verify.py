@@ -16,6 +16,7 @@ import os
 import shlex
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -59,6 +60,34 @@ def differs(found, *conclusion):
 
 def environment(**settings):
     return {**{key: os.environ[key] for key in KEPT if key in os.environ}, **settings}
+
+
+def owned(path, what, within=False):
+    """The real path of the folder path, what it is, once no user but root
+    and this one could change it or a folder above it, nor (within) what it
+    holds, as OpenSSH's StrictModes asks of a home. Others may add to a
+    sticky folder above it (/tmp), but not move what is not theirs."""
+    real = os.path.realpath(path)
+    chain = [(real, within)]
+    while chain[-1][0] != os.path.dirname(chain[-1][0]):
+        chain.append((os.path.dirname(chain[-1][0]), False))
+    if within:
+        chain += [(os.path.join(folder, name), True) for folder, folders, files in os.walk(real)
+                  for name in folders + files]
+    for name, strict in chain:
+        found = os.lstat(name)
+        if found.st_uid not in (0, os.geteuid()):
+            why = f"is the user id {found.st_uid}'s"
+        elif (found.st_mode & 0o022 and not stat.S_ISLNK(found.st_mode)
+              and (strict or not found.st_mode & stat.S_ISVTX)):
+            why = f"may be written by others (mode {found.st_mode & 0o7777:04o})"
+        else:
+            continue
+        raise Verdict(CANNOT, f"{what}, {real!a}, is refused: {name!a} {why}, so another user "
+                              "could change what the check makes or reads there; give one that "
+                              f"no user but {'root' if os.geteuid() == 0 else 'root and you'} "
+                              "can change")
+    return real
 
 
 def check_source(args):
@@ -147,7 +176,9 @@ def source_into(box, work, commit):
     if not os.path.isdir(os.path.join(tools, "node_modules")):
         raise Verdict(CANNOT, f"the tests' npm packages are not in {tools}: run "
                               ".ci/install-npm-tools, or name their folder in INTRO_NPM_TOOLS")
-    shutil.copytree(tools, os.path.join(box.top, "npm-tools"), symlinks=True)
+    # cp -a opens no file through a link, and no one else can swap one in.
+    subprocess.run(["cp", "-a", "--no-target-directory", owned(tools, "INTRO_NPM_TOOLS", True),
+                    os.path.join(box.top, "npm-tools")], check=True, env=sandbox.OUTSIDE)
     return box.path("source", os.listdir(into)[0])
 
 
@@ -242,8 +273,10 @@ def check_release(args):
     if not os.path.isdir(args.folder):
         raise Verdict(CANNOT, f"{args.folder!a} is not a folder")
     commit = Commit(args.commit)
+    os.umask(0o077)  # what it makes is for its owner alone
     work = tempfile.mkdtemp(prefix="intro-release.")
-    os.chmod(work, 0o711)  # each sandbox's user passes through to its own folder
+    if os.geteuid() == 0:
+        os.chmod(work, 0o711)  # each sandbox's user passes through to its own folder
     boxes = []
     try:
         say(f"checking {args.folder!a}, working in {work}")
@@ -303,6 +336,8 @@ def main(argv):
         if signal.getsignal(signum) is not signal.SIG_IGN:
             signal.signal(signum, interrupted)
     try:
+        # Nothing of the check is made where another user could move it.
+        tempfile.tempdir = owned(tempfile.gettempdir(), "the temporary folder (TMPDIR)")
         action(args)
     except Interrupted as signum:
         say(f"interrupted by {signal.Signals(signum.args[0]).name}: what it ran has ended", True)

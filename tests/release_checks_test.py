@@ -584,6 +584,41 @@ class Refused(unittest.TestCase):
 
 
 
+    def test_it_works_only_where_no_other_user_can_change_a_thing(self):
+        # Each case: what it changes of top/held/file, the folder it asks for,
+        # whether all within it counts, and what the refusal says (None: taken).
+        cases = [("a sticky folder above", lambda top: os.chmod(top, 0o1777), "held", False, None),
+                 ("a sticky folder to work in (TMPDIR)", lambda top: os.chmod(top, 0o1777), "", False, None),
+                 ("a sticky folder, all within", lambda top: os.chmod(top, 0o1777), "", True, "(mode 1777)"),
+                 ("a folder above that others may write", lambda top: os.chmod(top, 0o777), "held", False,
+                  "top' may be written by others (mode 0777)"),
+                 ("a file within that others may write", lambda top: os.chmod(os.path.join(top, "held", "file"), 0o666),
+                  "held", True, "file' may be written by others (mode 0666)"),
+                 ("a link to a good folder", lambda top: os.symlink("held", os.path.join(top, "link")), "link", True,
+                  None)]
+        if os.geteuid() == 0:
+            cases += [("a folder above that is another user's", lambda top: os.chown(top, 65534, 65534), "held", False,
+                       "top' is the user id 65534's"),
+                      ("a file within that is another user's",
+                       lambda top: os.chown(os.path.join(top, "held", "file"), 65534, 65534), "held", True,
+                       "file' is the user id 65534's")]
+        for name, change, asked, within, words in cases:
+            with self.subTest(name), tempfile.TemporaryDirectory() as work:
+                top = os.path.join(work, "top")
+                os.makedirs(os.path.join(top, "held"))
+                open(os.path.join(top, "held", "file"), "w", encoding="utf-8").close()
+                for path, mode in ((work, 0o755), (top, 0o755), (os.path.join(top, "held"), 0o755)):
+                    os.chmod(path, mode)
+                change(top)
+                if words is None:
+                    self.assertEqual(verify.owned(os.path.join(top, asked), "X", within),
+                                     os.path.realpath(os.path.join(top, asked)))
+                    continue
+                with self.assertRaises(verify.Verdict) as refusal:
+                    verify.owned(os.path.join(top, asked), "the folder", within)
+                self.assertIn(words, refusal.exception.args[0])
+                self.assertEqual(refusal.exception.status, verify.CANNOT)
+
 @unittest.skipUnless(shutil.which("dpkg-deb"), "dpkg-deb not found (Debian: dpkg)")
 class ReleaseTests(unittest.TestCase):
     """The release's own tests of its files, which check-release leaves to
@@ -656,6 +691,30 @@ class ReleaseTests(unittest.TestCase):
                     self.assertIn(words, said)
             self.assertFalse(os.path.exists(outside))
 
+
+
+class Checked(unittest.TestCase):
+    """The check as a whole, in a process group of its own: what it works
+    in, and what it leaves."""
+
+    def check(self, tmpdir, *words):
+        return subprocess.run([sys.executable, *words], capture_output=True, text=True, check=False,
+                              start_new_session=True, env=dict(os.environ, TMPDIR=tmpdir))
+
+    def test_a_temporary_folder_another_user_could_change_is_refused(self):
+        with tempfile.TemporaryDirectory() as work:
+            tmpdir = os.path.join(work, "tmp")
+            os.makedirs(os.path.join(work, "release"))
+            os.makedirs(tmpdir)
+            os.chmod(work, 0o755)
+            if os.geteuid() == 0:
+                os.chown(tmpdir, 65534, 65534)
+            else:
+                os.chmod(tmpdir, 0o777)
+            checked = self.check(tmpdir, verify.__file__, "release", os.path.join(work, "release"))
+            self.assertEqual(checked.returncode, verify.CANNOT, checked.stderr)
+            self.assertIn(f"the temporary folder (TMPDIR), {tmpdir!a}, is refused", checked.stderr)
+            self.assertEqual(os.listdir(tmpdir), [])
 
 
 def machine_root():
