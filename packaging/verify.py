@@ -35,6 +35,7 @@ DIFFERS, CANNOT = 1, 2
 # agent's socket) is not the build's.
 KEPT = ("PATH", "LANG", "LANGUAGE")
 NAME = ["verify.py"]
+SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
 
 
 class Verdict(Exception):
@@ -274,30 +275,49 @@ def check_release(args):
         raise Verdict(CANNOT, f"{args.folder!a} is not a folder")
     commit = Commit(args.commit)
     os.umask(0o077)  # what it makes is for its owner alone
+    # Once its work is made, an interruption waits for the steps, or for
+    # the work to be left.
+    signal.pthread_sigmask(signal.SIG_BLOCK, SIGNALS)
     work = tempfile.mkdtemp(prefix="intro-release.")
     if os.geteuid() == 0:
         os.chmod(work, 0o711)  # each sandbox's user passes through to its own folder
     boxes = []
     try:
-        say(f"checking {args.folder!a}, working in {work}")
-        release, info_name, info = agreement(args.folder, work, commit)
-        # The two makes need nothing of each other: reprotest's goes on
-        # while the reproduction's is compared.
-        varied = start_reprotest(boxes, work, release, info, commit)
-        reproduction(boxes, work, release, info_name, info, commit)
-        reprotest_verdict(*varied)
+        try:
+            signal.pthread_sigmask(signal.SIG_UNBLOCK, SIGNALS)
+            say(f"checking {args.folder!a}, working in {work}")
+            release, info_name, info = agreement(args.folder, work, commit)
+            # The two makes need nothing of each other: reprotest's goes on
+            # while the reproduction's is compared.
+            varied = start_reprotest(boxes, work, release, info, commit)
+            reproduction(boxes, work, release, info_name, info, commit)
+            reprotest_verdict(*varied)
+        finally:
+            signal.pthread_sigmask(signal.SIG_BLOCK, SIGNALS)
     except Verdict as verdict:
         if verdict.status == DIFFERS and not args.keep:
             verdict.args += ("run again with --keep to keep its work, and the files diffoscope "
                              "would compare, for a look",)
         raise
     finally:
+        leave(boxes, work, args.keep)
+        signal.pthread_sigmask(signal.SIG_UNBLOCK, SIGNALS)
+
+
+def leave(boxes, work, keep):
+    """Ends the sandboxes, all they ran with them, and removes the work
+    folder, with no interruption let in (a first one blocked, any other
+    ignored) and with rm in a session of its own, out of reach of the
+    terminal's Ctrl-C."""
+    try:
         for box in boxes:
             box.end()
-        if args.keep:
+    finally:
+        if keep:
             say(f"its work is kept in {work}")
         else:
-            subprocess.run(["rm", "-rf", "--one-file-system", work], check=False)
+            subprocess.run(["rm", "-rf", "--one-file-system", work], check=False,
+                           start_new_session=True)
 
 
 class Interrupted(Exception):
@@ -306,7 +326,7 @@ class Interrupted(Exception):
 
 def interrupted(signum, _):
     # Once: the ending that follows must not be cut short by another.
-    for other in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+    for other in SIGNALS:
         signal.signal(other, signal.SIG_IGN)
     raise Interrupted(signum)
 
@@ -332,7 +352,7 @@ def main(argv):
     args = parser.parse_args(argv[1:])
     if argv[0] == "release":
         NAME[0] = "check-release"
-    for signum in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+    for signum in SIGNALS:
         if signal.getsignal(signum) is not signal.SIG_IGN:
             signal.signal(signum, interrupted)
     try:
@@ -340,7 +360,8 @@ def main(argv):
         tempfile.tempdir = owned(tempfile.gettempdir(), "the temporary folder (TMPDIR)")
         action(args)
     except Interrupted as signum:
-        say(f"interrupted by {signal.Signals(signum.args[0]).name}: what it ran has ended", True)
+        say(f"interrupted by {signal.Signals(signum.args[0]).name}: what it ran has ended, and "
+            "its work is " + ("kept" if getattr(args, "keep", False) else "removed"), True)
         return 128 + signum.args[0]
     except Verdict as verdict:
         for line in verdict.log:

@@ -693,6 +693,22 @@ class ReleaseTests(unittest.TestCase):
 
 
 
+# Runs the release check on the folder argv[2], as Ctrl-C reaches the
+# check's whole process group the moment it starts to remove its work.
+INTERRUPTED_AS_IT_REMOVES = """
+import os, signal, subprocess, sys
+sys.path.insert(0, sys.argv[1])
+import verify
+run = subprocess.run
+def removing(words, **options):
+    if words[:2] == ["rm", "-rf"]:
+        os.killpg(0, signal.SIGINT)
+    return run(words, **options)
+subprocess.run = removing
+sys.exit(verify.main(["release", sys.argv[2]]))
+"""
+
+
 class Checked(unittest.TestCase):
     """The check as a whole, in a process group of its own: what it works
     in, and what it leaves."""
@@ -700,6 +716,16 @@ class Checked(unittest.TestCase):
     def check(self, tmpdir, *words):
         return subprocess.run([sys.executable, *words], capture_output=True, text=True, check=False,
                               start_new_session=True, env=dict(os.environ, TMPDIR=tmpdir))
+
+    def test_interrupted_as_it_removes_its_work_it_still_removes_it(self):
+        with tempfile.TemporaryDirectory() as work:
+            tmpdir, folder = os.path.join(work, "tmp"), os.path.join(work, "release")
+            os.makedirs(tmpdir)
+            os.makedirs(folder)
+            checked = self.check(tmpdir, "-c", INTERRUPTED_AS_IT_REMOVES, os.path.dirname(verify.__file__), folder)
+            self.assertEqual(checked.returncode, 128 + signal.SIGINT, checked.stderr)
+            self.assertIn("interrupted by SIGINT: what it ran has ended, and its work is removed", checked.stderr)
+            self.assertEqual(os.listdir(tmpdir), [])
 
     def test_a_temporary_folder_another_user_could_change_is_refused(self):
         with tempfile.TemporaryDirectory() as work:
