@@ -12,6 +12,7 @@ each status means: 0 the same, 1 not the commit's, 2 cannot check here,
 """
 
 import argparse
+import json
 import os
 import shlex
 import shutil
@@ -173,7 +174,7 @@ def source_into(box, work, commit):
         names = source.files(commit.repo, False)
         source.copy(commit.repo, names, tree)
         source.record(tree, names, commit.id, commit.epoch)
-    tools = os.environ.get("INTRO_NPM_TOOLS", os.path.join(source.HERE, "build", "npm-tools"))
+    tools = os.environ.get("INTRO_NPM_TOOLS") or npm_tools()
     if not os.path.isdir(os.path.join(tools, "node_modules")):
         raise Verdict(CANNOT, f"the tests' npm packages are not in {tools}: run "
                               ".ci/install-npm-tools, or name their folder in INTRO_NPM_TOOLS")
@@ -181,6 +182,14 @@ def source_into(box, work, commit):
     subprocess.run(["cp", "-a", "--no-target-directory", owned(tools, "INTRO_NPM_TOOLS", True),
                     os.path.join(box.top, "npm-tools")], check=True, env=sandbox.OUTSIDE)
     return box.path("source", os.listdir(into)[0])
+
+
+def npm_tools():
+    """Where .ci/install-npm-tools puts the tests' npm packages: the folder
+    their pins name."""
+    with open(os.path.join(source.HERE, "tests", "npm-tools", "package.json"),
+              encoding="utf-8") as pins:
+        return os.path.join(source.HERE, json.load(pins)["config"]["folder"])
 
 
 def reproduction(boxes, work, release, info_name, info, commit):
@@ -202,11 +211,11 @@ def reproduction(boxes, work, release, info_name, info, commit):
         "is installed at its version")
     say(f"making {info['Source']} {info['Version']} ({commit.id}) again in {box.top}"
         + (f" as the user id {box.uid}" if box.uid else ""))
-    steps = ('umask 0002 && cmake --preset release "-DINTRO_MAINTAINER=$1" && '
-             "cmake --build --preset release && cmake --build --preset release-pack")
-    if box.run(["sh", "-c", steps, "sh", info["Maintainer"]], inside, environment(
-            TZ="Pacific/Kiritimati", LC_ALL="C.UTF-8", SOURCE_DATE_EPOCH=commit.epoch,
-            INTRO_NPM_TOOLS=box.path("npm-tools"), GIT_CEILING_DIRECTORIES=box.path())):
+    steps = ('umask 0002 && cmake --preset release "-DINTRO_MAINTAINER=$1" "-DINTRO_NPM_TOOLS=$2" '
+             "&& cmake --build --preset release && cmake --build --preset release-pack")
+    if box.run(["sh", "-c", steps, "sh", info["Maintainer"], box.path("npm-tools")], inside,
+               environment(TZ="Pacific/Kiritimati", LC_ALL="C.UTF-8",
+                           SOURCE_DATE_EPOCH=commit.epoch, GIT_CEILING_DIRECTORIES=box.path())):
         raise Verdict(CANNOT, "the release could not be made here, so nothing was compared")
     made = os.path.join(work, "made")
     try:
@@ -236,16 +245,15 @@ def start_reprotest(boxes, work, release, info, commit):
     vary = "-user_group" + ("" if box.fuse else ",-fileordering")
     if not box.fuse:
         say("not root, or no /dev/fuse: reprotest does not vary the file order (disorderfs)")
-    build = (f"cmake --preset release -DINTRO_MAINTAINER={shlex.quote(info['Maintainer'])} && "
-             "cmake --workflow --preset release")
+    build = (f"cmake --preset release -DINTRO_MAINTAINER={shlex.quote(info['Maintainer'])} "
+             f"-DINTRO_NPM_TOOLS={box.path('npm-tools')} && cmake --workflow --preset release")
     log = os.path.join(work, "reprotest.log")
     # The release's test of its files' addresses finds no git in the
     # source: it takes the commit's from here.
     box.start(["reprotest", f"--vary={vary}", f"--min-cpus={os.cpu_count()}",
                f"--store-dir={box.path('store')}", f"--control-build={box.path('control')}",
                "-c", build, inside, "build/release/packages/*"], box.path(),
-              environment(INTRO_NPM_TOOLS=box.path("npm-tools"),
-                          INTRO_COMMIT_ADDRESSES=" ".join(commit.addresses)), log)
+              environment(INTRO_COMMIT_ADDRESSES=" ".join(commit.addresses)), log)
     say(f"reprotest makes it again under its variations in {box.top}, its log in {log}")
     return box, log
 
