@@ -525,14 +525,6 @@ CASES = [
 ]
 
 
-def machine_root():
-    """Whether this runs as root of the machine's own user namespace:
-    reprotest's builds run as root of a namespace of their own, which can
-    make no account."""
-    with open("/proc/self/uid_map", encoding="utf-8") as ids:
-        return os.geteuid() == 0 and ids.read().split() == ["0", "0", "4294967295"]
-
-
 class Refused(unittest.TestCase):
     def test_each_case_is_refused_by_name(self):
         for name, make, words in CASES:
@@ -582,8 +574,6 @@ class Refused(unittest.TestCase):
             with self.assertRaisesRegex(source_archive.CannotCompare, "compressed otherwise"):
                 source_archive_check(os.path.join(work, "source"), lambda tar: gzip.compress(tar, compresslevel=1))
 
-
-
     def test_it_works_only_where_no_other_user_can_change_a_thing(self):
         # Each case: what it changes of top/held/file, the folder it asks for,
         # whether all within it counts, and what the refusal says (None: taken).
@@ -618,6 +608,7 @@ class Refused(unittest.TestCase):
                     verify.owned(os.path.join(top, asked), "the folder", within)
                 self.assertIn(words, refusal.exception.args[0])
                 self.assertEqual(refusal.exception.status, verify.CANNOT)
+
 
 @unittest.skipUnless(shutil.which("dpkg-deb"), "dpkg-deb not found (Debian: dpkg)")
 class ReleaseTests(unittest.TestCase):
@@ -692,7 +683,6 @@ class ReleaseTests(unittest.TestCase):
             self.assertFalse(os.path.exists(outside))
 
 
-
 # Runs the release check on the folder argv[2], as Ctrl-C reaches the
 # check's whole process group the moment it starts to remove its work.
 INTERRUPTED_AS_IT_REMOVES = """
@@ -748,6 +738,37 @@ def machine_root():
     as root of a namespace of reprotest's, which has no other user id."""
     with open("/proc/self/uid_map", encoding="utf-8") as ids:
         return os.geteuid() == 0 and ids.read().split() == ["0", "0", "4294967295"]
+
+
+def stat_of(pid):
+    """(pid, start time, name) of the process pid, None once it has gone."""
+    try:
+        with open(f"/proc/{pid}/stat", encoding="utf-8") as text:
+            name, fields = text.read().rsplit(")", 1)
+    except OSError:
+        return None
+    return int(pid), int(fields.split()[19]), name.split("(", 1)[1]
+
+
+def descendants(pid):
+    """The processes that pid started, and those they started, as stat_of()
+    gives them."""
+    found = []
+    for task in os.listdir(f"/proc/{pid}/task") if os.path.isdir(f"/proc/{pid}/task") else []:
+        try:
+            with open(f"/proc/{pid}/task/{task}/children", encoding="ascii") as text:
+                children = text.read().split()
+        except OSError:
+            continue
+        for child in children:
+            process = stat_of(child)
+            if process:
+                found += [process, *descendants(child)]
+    return found
+
+
+def alive(process):
+    return stat_of(process[0]) == process
 
 
 class Stop(Exception):
@@ -830,7 +851,15 @@ class Sandboxed(unittest.TestCase):
             self.assertEqual(statuses, [0, 0])
 
     def test_interrupted_it_ends_all_it_ran(self):
+        # What it ran, found from the process it started, while it runs:
+        # no other process of the machine is looked at.
+        ran, deadline = [], time.monotonic() + 30
+
         def interrupt(*_):
+            ran[:] = descendants(box.process.pid)
+            if [name for _, _, name in ran].count("sleep") < 2 and time.monotonic() < deadline:
+                signal.setitimer(signal.ITIMER_REAL, 0.2)
+                return
             raise Stop()
         with tempfile.TemporaryDirectory() as work:
             box = self.box(work, "box")
@@ -844,7 +873,8 @@ class Sandboxed(unittest.TestCase):
                 signal.signal(signal.SIGALRM, previous)
             if box.uid is not None:
                 self.assertEqual(sandbox.processes_of(box.uid), [])
-            self.assertFalse(subprocess.run(["pgrep", "-f", "sleep 300"], capture_output=True).stdout)
+        self.assertEqual([name for _, _, name in ran].count("sleep"), 2, ran)
+        self.assertEqual([process for process in ran if alive(process)], [])
 
     def test_what_runs_outside_it_has_none_of_this_environment(self):
         # A library preloaded into setpriv or bwrap would act, as the
