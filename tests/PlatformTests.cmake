@@ -147,8 +147,10 @@ function(intro_add_install_test prefix manifest packages work out)
   find_program(INTRO_BWRAP bwrap)
   find_program(INTRO_MAN man)
   if(INTRO_BWRAP)
-    execute_process(COMMAND "${INTRO_BWRAP}" --unshare-all --unshare-user --uid 0 --ro-bind / / true
-                    RESULT_VARIABLE walled ERROR_VARIABLE walled_error)
+    # As the test makes it: a fresh /dev holds the /dev/shm that faketime,
+    # preloaded by reprotest's time variation, writes.
+    execute_process(COMMAND "${INTRO_BWRAP}" --unshare-all --unshare-user --uid 0 --gid 0 --cap-drop ALL --ro-bind / /
+                            --dev /dev --proc /proc true RESULT_VARIABLE walled ERROR_VARIABLE walled_error)
   endif()
   if(NOT INTRO_BWRAP OR NOT INTRO_MAN)
     intro_missing("the release's test of installing its packages" "bwrap or man not found (Debian: bubblewrap, man-db)")
