@@ -525,6 +525,49 @@ CASES = [
 ]
 
 
+def machine_namespace():
+    """Whether this runs in the machine's own user namespace, not in one of
+    reprotest's, where the machine's root is no id of its own and owns
+    every folder above."""
+    with open("/proc/self/uid_map", encoding="utf-8") as ids:
+        return ids.read().split() == ["0", "0", "4294967295"]
+
+
+def machine_root():
+    return os.geteuid() == 0 and machine_namespace()
+
+
+def stat_of(pid):
+    """(pid, start time, name) of the process pid, None once it has gone."""
+    try:
+        with open(f"/proc/{pid}/stat", encoding="utf-8") as text:
+            name, fields = text.read().rsplit(")", 1)
+    except OSError:
+        return None
+    return int(pid), int(fields.split()[19]), name.split("(", 1)[1]
+
+
+def descendants(pid):
+    """The processes that pid started, and those they started, as stat_of()
+    gives them."""
+    found = []
+    for task in os.listdir(f"/proc/{pid}/task") if os.path.isdir(f"/proc/{pid}/task") else []:
+        try:
+            with open(f"/proc/{pid}/task/{task}/children", encoding="ascii") as text:
+                children = text.read().split()
+        except OSError:
+            continue
+        for child in children:
+            process = stat_of(child)
+            if process:
+                found += [process, *descendants(child)]
+    return found
+
+
+def alive(process):
+    return stat_of(process[0]) == process
+
+
 class Refused(unittest.TestCase):
     def test_each_case_is_refused_by_name(self):
         for name, make, words in CASES:
@@ -574,6 +617,7 @@ class Refused(unittest.TestCase):
             with self.assertRaisesRegex(source_archive.CannotCompare, "compressed otherwise"):
                 source_archive_check(os.path.join(work, "source"), lambda tar: gzip.compress(tar, compresslevel=1))
 
+    @unittest.skipUnless(machine_namespace(), "the folders above are another namespace's root's")
     def test_it_works_only_where_no_other_user_can_change_a_thing(self):
         # Each case: what it changes of top/held/file, the folder it asks for,
         # whether all within it counts, and what the refusal says (None: taken).
@@ -586,7 +630,7 @@ class Refused(unittest.TestCase):
                   "held", True, "file' may be written by others (mode 0666)"),
                  ("a link to a good folder", lambda top: os.symlink("held", os.path.join(top, "link")), "link", True,
                   None)]
-        if os.geteuid() == 0:
+        if machine_root():
             cases += [("a folder above that is another user's", lambda top: os.chown(top, 65534, 65534), "held", False,
                        "top' is the user id 65534's"),
                       ("a file within that is another user's",
@@ -699,6 +743,7 @@ sys.exit(verify.main(["release", sys.argv[2]]))
 """
 
 
+@unittest.skipUnless(machine_namespace(), "the folders above are another namespace's root's")
 class Checked(unittest.TestCase):
     """The check as a whole, in a process group of its own: what it works
     in, and what it leaves."""
@@ -723,7 +768,7 @@ class Checked(unittest.TestCase):
             os.makedirs(os.path.join(work, "release"))
             os.makedirs(tmpdir)
             os.chmod(work, 0o755)
-            if os.geteuid() == 0:
+            if machine_root():
                 os.chown(tmpdir, 65534, 65534)
             else:
                 os.chmod(tmpdir, 0o777)
@@ -731,44 +776,6 @@ class Checked(unittest.TestCase):
             self.assertEqual(checked.returncode, verify.CANNOT, checked.stderr)
             self.assertIn(f"the temporary folder (TMPDIR), {tmpdir!a}, is refused", checked.stderr)
             self.assertEqual(os.listdir(tmpdir), [])
-
-
-def machine_root():
-    """Whether this runs as root of the machine's own user namespace, not
-    as root of a namespace of reprotest's, which has no other user id."""
-    with open("/proc/self/uid_map", encoding="utf-8") as ids:
-        return os.geteuid() == 0 and ids.read().split() == ["0", "0", "4294967295"]
-
-
-def stat_of(pid):
-    """(pid, start time, name) of the process pid, None once it has gone."""
-    try:
-        with open(f"/proc/{pid}/stat", encoding="utf-8") as text:
-            name, fields = text.read().rsplit(")", 1)
-    except OSError:
-        return None
-    return int(pid), int(fields.split()[19]), name.split("(", 1)[1]
-
-
-def descendants(pid):
-    """The processes that pid started, and those they started, as stat_of()
-    gives them."""
-    found = []
-    for task in os.listdir(f"/proc/{pid}/task") if os.path.isdir(f"/proc/{pid}/task") else []:
-        try:
-            with open(f"/proc/{pid}/task/{task}/children", encoding="ascii") as text:
-                children = text.read().split()
-        except OSError:
-            continue
-        for child in children:
-            process = stat_of(child)
-            if process:
-                found += [process, *descendants(child)]
-    return found
-
-
-def alive(process):
-    return stat_of(process[0]) == process
 
 
 class Stop(Exception):

@@ -231,10 +231,12 @@ def install(manifest, packages, work):
         out.write("Package: manpages\nVersion: 1\nArchitecture: all\nMaintainer: A <a@b.example>\nDescription: x\n")
     # Its scripts run as root of a user namespace of their own, with no
     # capability and the machine read-only: one that does not keep to the
-    # root dpkg gives it (DPKG_ROOT) fails.
+    # root dpkg gives it (DPKG_ROOT) fails. dpkg wants root's PATH, which a
+    # user's lacks.
     dpkg = ["bwrap", "--unshare-all", "--unshare-user", "--uid", "0", "--gid", "0", "--cap-drop", "ALL",
             "--die-with-parent", "--new-session", "--ro-bind", "/", "/", "--bind", top, top, "--dev", "/dev",
-            "--proc", "/proc", "--", "dpkg", f"--root={root}", f"--log={top}/dpkg.log", "--force-script-chrootless"]
+            "--proc", "/proc", "--setenv", "PATH", "/usr/sbin:/usr/bin:/sbin:/bin", "--", "dpkg", f"--root={root}",
+            f"--log={top}/dpkg.log", "--force-script-chrootless"]
     man = ["man", "--manpath", os.path.join(root, "usr", "share", "man"), "--where", "intro"]
 
     def run(*words):
