@@ -674,7 +674,7 @@ class ReleaseTests(unittest.TestCase):
                 "address a@b.example",
                 "intro_1.1.0_amd64.cdx.json carries the commit's address a@b.example",
                 "intro_1.1.0_amd64.deb: ./usr/share/doc/intro/changelog.gz carries the commit's address a@b.example"])
-            self.assertEqual(release_files("addresses", manifest, packages, work), (
+            self.assertEqual(release_files("addresses", manifest, packages, work, INTRO_COMMIT_ADDRESSES=""), (
                 77, "release_files.py addresses: the commit's addresses are not known here (no git, and no "
                     "INTRO_COMMIT_ADDRESSES): not looked for\n"))
         # The commit's own, from git, where the maintainer gives another
