@@ -152,11 +152,12 @@ function(intro_add_install_test prefix manifest packages work out)
     execute_process(COMMAND "${INTRO_BWRAP}" --unshare-all --unshare-user --uid 0 --gid 0 --cap-drop ALL --ro-bind / /
                             --dev /dev --proc /proc true RESULT_VARIABLE walled ERROR_VARIABLE walled_error)
   endif()
+  set(needs "the release's test of installing its packages")
   if(NOT INTRO_BWRAP OR NOT INTRO_MAN)
-    intro_missing("the release's test of installing its packages" "bwrap or man not found (Debian: bubblewrap, man-db)")
+    intro_missing("${needs}" "bwrap or man not found (Debian: bubblewrap, man-db)")
   elseif(NOT walled EQUAL 0)
     string(STRIP "${walled_error}" walled_error)
-    intro_missing("the release's test of installing its packages" "bwrap cannot make a user namespace here: ${walled_error}")
+    intro_missing("${needs}" "bwrap cannot make a user namespace here: ${walled_error}")
   else()
     add_test(NAME ${prefix}.install COMMAND ${Python3_EXECUTABLE} "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/release_files.py"
                                             install "${manifest}" "${packages}" "${work}")
@@ -227,7 +228,8 @@ function(intro_add_release_files_tests platform plan manifest run fixture fixtur
     intro_add_install_test(${prefix} "${manifest}" "${packages}" "${work}" tests)
   endif()
   if(platform STREQUAL INTRO_PLATFORM)
-    add_test(NAME release-files.addresses COMMAND ${script} addresses "${manifest}" "${packages}" "${PROJECT_SOURCE_DIR}")
+    add_test(NAME release-files.addresses COMMAND ${script} addresses "${manifest}" "${packages}"
+                                                  "${PROJECT_SOURCE_DIR}")
     set_tests_properties(release-files.addresses PROPERTIES LABELS release-files SKIP_RETURN_CODE 77 TIMEOUT 300)
   endif()
   intro_npm_tools("the release's test of its bills of materials" found @cyclonedx/cyclonedx-library ajv ajv-formats

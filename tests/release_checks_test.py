@@ -699,7 +699,8 @@ class ReleaseTests(unittest.TestCase):
         with tempfile.TemporaryDirectory() as work:
             outside = os.path.join(work, "outside")
             cases = [("the release's own scripts", {}, "as it should be"),
-                     ("a script that leaves a file", {"postinst": '#!/bin/sh\ntouch "$DPKG_ROOT/var/lib/intro-state"\n'},
+                     ("a script that leaves a file",
+                      {"postinst": '#!/bin/sh\ntouch "$DPKG_ROOT/var/lib/intro-state"\n'},
                       "purged, it leaves behind var/lib/intro-state"),
                      ("a postrm that keeps the diversion", {"postrm": "#!/bin/sh\n"},
                       "purged, it leaves the diversion 'diversion of /usr/share/man/man1/intro.1.gz"),
@@ -711,8 +712,9 @@ class ReleaseTests(unittest.TestCase):
                     deb = f"intro_1.1.0_{architecture}.deb"
                     os.makedirs(os.path.join(tree, "packages"))
                     deb_of(os.path.join(tree, "made"), os.path.join(tree, "packages", deb),
-                           f"Package: intro\nVersion: 1.1.0\nArchitecture: {architecture}\nMaintainer: A <a@b.example>"
-                           "\nDescription: x\n", {"usr/bin/intro": b"#!/bin/sh\n", "usr/share/man/man1/intro.1.gz": page},
+                           f"Package: intro\nVersion: 1.1.0\nArchitecture: {architecture}\n"
+                           "Maintainer: A <a@b.example>\nDescription: x\n",
+                           {"usr/bin/intro": b"#!/bin/sh\n", "usr/share/man/man1/intro.1.gz": page},
                            dict(scripts, **changed))
                     os.makedirs(os.path.join(tree, "work", "deb", "usr/share/man/man1"))
                     with open(os.path.join(tree, "work", "deb", "usr/share/man/man1/intro.1.gz"), "wb") as out:
