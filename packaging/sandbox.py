@@ -9,6 +9,7 @@ import os
 import pwd
 import random
 import re
+import select
 import stat
 import subprocess
 import sys
@@ -194,10 +195,23 @@ class Sandbox:
     def end(self):
         """Ends the sandbox, all it runs with it, and gives its folder back
         to root, so that a later sandbox of the same id can reach none of it."""
+        # bwrap's child, the first process of the sandbox's namespace, ends
+        # a moment after bwrap, and only once all the rest have.
+        first = []
+        if self.process is not None and self.process.poll() is None:
+            pid = self.process.pid
+            try:
+                with open(f"/proc/{pid}/task/{pid}/children", encoding="ascii") as text:
+                    first = [os.pidfd_open(int(child)) for child in text.read().split()]
+            except OSError:
+                pass
         for process in (self.process, self.owner):
             if process is not None:
                 process.kill()
                 process.wait()
+        for descriptor in first:
+            select.select([descriptor], [], [], 30)
+            os.close(descriptor)
         if self.owner is not None:
             self.owner.stdin.close()
             self.owner.stdout.close()

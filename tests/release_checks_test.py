@@ -538,13 +538,14 @@ def machine_root():
 
 
 def stat_of(pid):
-    """(pid, start time, name) of the process pid, None once it has gone."""
+    """(pid, start time, name) of the process pid, None once it has ended (a
+    zombie waits only for its parent)."""
     try:
         with open(f"/proc/{pid}/stat", encoding="utf-8") as text:
             name, fields = text.read().rsplit(")", 1)
     except OSError:
         return None
-    return int(pid), int(fields.split()[19]), name.split("(", 1)[1]
+    return None if fields.split()[0] == "Z" else (int(pid), int(fields.split()[19]), name.split("(", 1)[1])
 
 
 def descendants(pid):
