@@ -32,14 +32,10 @@ if(INTRO_LINT)
                          "--suppressions-list=${PROJECT_SOURCE_DIR}/tests/lint/cppcheck-suppressions.txt"
                          --error-exitcode=1 --quiet)
 endif()
-# Where .ci/install-npm-tools put the tests' npm packages, or, for a copy of
-# the source built elsewhere (a reproduction), where the environment says.
-if(DEFINED ENV{INTRO_NPM_TOOLS})
-  set(npm_tools_default "$ENV{INTRO_NPM_TOOLS}")
-else()
-  set(npm_tools_default "${PROJECT_SOURCE_DIR}/build/npm-tools")
-endif()
-set(INTRO_NPM_TOOLS "${npm_tools_default}" CACHE PATH "The folder whose node_modules holds the tests' npm packages")
+# Where .ci/install-npm-tools puts the tests' npm packages: the folder their pins name.
+file(READ "${PROJECT_SOURCE_DIR}/tests/npm-tools/package.json" npm_tools)
+string(JSON npm_tools GET "${npm_tools}" config folder)
+set(INTRO_NPM_TOOLS "${PROJECT_SOURCE_DIR}/${npm_tools}" CACHE PATH "The folder whose node_modules holds the tests' npm packages")
 option(INTRO_TEST_RELEASE_FILES "Also test the release files packed in packages/, as the release preset does" OFF)
 # The release warns while a package names this placeholder, whose domain can
 # never be reached.

@@ -4,8 +4,12 @@
 RELEASING.md ("How it is checked") says what it shares with the machine,
 as whom it runs, and what it leaves."""
 
+import grp
 import os
+import pwd
 import random
+import re
+import select
 import stat
 import subprocess
 import sys
@@ -13,32 +17,67 @@ import time
 
 # From the range systemd leaves for such ids.
 IDS = range(61184, 65520)
+# The ranges newuidmap and newgidmap let their users map.
+DELEGATIONS = ("/etc/subuid", "/etc/subgid")
 INSIDE = "/tmp"
 STARTED = ".started"
+# All that what runs outside the sandbox (setpriv, bwrap, the namespace's
+# holder, chown) is given of this environment: a preloaded library
+# (faketime's) would act there, as the sandbox's user, on the machine.
+OUTSIDE = {"PATH": os.environ.get("PATH", os.defpath)}
 
 
 class SandboxError(Exception):
     pass
 
 
+def ids_of(pid):
+    """The user and group ids of the process pid, none once it has gone."""
+    try:
+        with open(f"/proc/{pid}/status", encoding="utf-8") as status:
+            return {int(number) for line in status if line.startswith(("Uid:", "Gid:"))
+                    for number in line.split()[1:]}
+    except OSError:
+        return set()
+
+
 def processes_of(uid):
     """The processes that have uid as a user or group id, of any kind."""
-    found = []
+    return [int(pid) for pid in filter(str.isdigit, os.listdir("/proc")) if uid in ids_of(pid)]
+
+
+def free_ids():
+    """The ids of IDS that nothing holds: no account or group, no range
+    DELEGATIONS give, no live user namespace's map but the machine's own
+    (every id to itself), and no process."""
+    ranges = []
+    for name in DELEGATIONS:
+        if os.path.exists(name):
+            with open(name, encoding="utf-8") as text:
+                ranges += re.findall(r"^[^:\n]+:(\d+):(\d+)$", text.read(), re.M)
     for pid in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            with open(f"/proc/{pid}/status", encoding="utf-8") as status:
-                ids = [line.split()[1:] for line in status if line.startswith(("Uid:", "Gid:"))]
-        except OSError:
-            continue
-        if any(str(uid) in found_ids for found_ids in ids):
-            found.append(int(pid))
-    return found
+        for name in ("uid_map", "gid_map"):
+            try:
+                with open(f"/proc/{pid}/{name}", encoding="ascii") as text:
+                    maps = [line.split() for line in text]
+            except OSError:
+                continue
+            if maps != [["0", "0", "4294967295"]]:
+                ranges += [(outside, count) for _, outside, count in maps]
+        ranges += [(number, 1) for number in ids_of(pid)]
+    held = set()
+    for start, count in ranges:
+        held.update(range(max(int(start), IDS.start), min(int(start) + int(count), IDS.stop)))
+    return [number for number in IDS if number not in held
+            and not known(pwd.getpwuid, number) and not known(grp.getgrgid, number)]
 
 
-def uid_taken(uid):
-    known = (subprocess.run(["getent", database, str(uid)], capture_output=True).returncode == 0
-             for database in ("passwd", "group"))
-    return any(known) or bool(processes_of(uid))
+def known(database, number):
+    """Whether database, pwd.getpwuid or grp.getgrgid, names number."""
+    try:
+        return bool(database(number))
+    except KeyError:
+        return False
 
 
 class Sandbox:
@@ -50,10 +89,12 @@ class Sandbox:
     def __init__(self, top, as_root=False):
         self.top, self.process, self.owner, self.uid = top, None, None, None
         if os.geteuid() == 0:
-            free = (uid for uid in random.SystemRandom().sample(IDS, 50) if not uid_taken(uid))
-            self.uid = next(free, None)
-            if self.uid is None:
-                raise SandboxError("no user id is free for the sandbox")
+            free = free_ids()
+            if not free:
+                raise SandboxError(f"no user id of {IDS.start}-{IDS.stop - 1} is free for the "
+                                   "sandbox: an account, a group, /etc/subuid or /etc/subgid, a "
+                                   "user namespace's map or a process holds each")
+            self.uid = random.SystemRandom().choice(free)
         self.as_root = as_root and self.uid is not None
         for name in ("", "home", "var-tmp"):
             os.mkdir(os.path.join(top, name), mode=0o700)
@@ -68,7 +109,8 @@ class Sandbox:
     def give(self):
         """Hands top to the sandbox's user, once it holds what it needs."""
         if self.uid is not None:
-            subprocess.run(["chown", "-hR", f"{self.uid}:{self.uid}", self.top], check=True)
+            subprocess.run(["chown", "-hR", f"{self.uid}:{self.uid}", self.top], check=True,
+                           env=OUTSIDE)
 
     def as_user(self, *command):
         if self.uid is None:
@@ -82,7 +124,8 @@ class Sandbox:
         so that su may set groups there; the words that give it its
         /dev/fuse; and the namespace's descriptor."""
         holder = self.as_user("unshare", "--user", "sh", "-c", "echo && read _")
-        self.owner = subprocess.Popen(holder, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.owner = subprocess.Popen(holder, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                      env=OUTSIDE)
         self.owner.stdout.readline()
         for name in ("uid_map", "gid_map"):
             with open(f"/proc/{self.owner.pid}/{name}", "w", encoding="ascii") as out:
@@ -121,7 +164,7 @@ class Sandbox:
                 self.process = subprocess.Popen(
                     self.as_user(*words), cwd="/", stdin=subprocess.DEVNULL,
                     stdout=out if log else subprocess.PIPE, stderr=subprocess.STDOUT,
-                    start_new_session=True, pass_fds=[namespace] if namespace else [])
+                    start_new_session=True, pass_fds=[namespace] if namespace else [], env=OUTSIDE)
             except OSError as error:
                 raise SandboxError(f"cannot start the sandbox: {error}") from None
             finally:
@@ -152,10 +195,23 @@ class Sandbox:
     def end(self):
         """Ends the sandbox, all it runs with it, and gives its folder back
         to root, so that a later sandbox of the same id can reach none of it."""
+        # bwrap's child, the first process of the sandbox's namespace, ends
+        # a moment after bwrap, and only once all the rest have.
+        first = []
+        if self.process is not None and self.process.poll() is None:
+            pid = self.process.pid
+            try:
+                with open(f"/proc/{pid}/task/{pid}/children", encoding="ascii") as text:
+                    first = [os.pidfd_open(int(child)) for child in text.read().split()]
+            except OSError:
+                pass
         for process in (self.process, self.owner):
             if process is not None:
                 process.kill()
                 process.wait()
+        for descriptor in first:
+            select.select([descriptor], [], [], 30)
+            os.close(descriptor)
         if self.owner is not None:
             self.owner.stdin.close()
             self.owner.stdout.close()
@@ -168,5 +224,5 @@ class Sandbox:
                 time.sleep(0.05)
             else:
                 raise SandboxError(f"the sandbox's processes {processes_of(self.uid)} outlive it")
-            subprocess.run(["chown", "-hR", "0:0", self.top], check=True)
+            subprocess.run(["chown", "-hR", "0:0", self.top], check=True, env=OUTSIDE)
         self.process = self.owner = None

@@ -12,15 +12,15 @@ each status means: 0 the same, 1 not the commit's, 2 cannot check here,
 """
 
 import argparse
-import gzip
+import json
 import os
 import shlex
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
-import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -36,6 +36,7 @@ DIFFERS, CANNOT = 1, 2
 # agent's socket) is not the build's.
 KEPT = ("PATH", "LANG", "LANGUAGE")
 NAME = ["verify.py"]
+SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
 
 
 class Verdict(Exception):
@@ -61,6 +62,34 @@ def differs(found, *conclusion):
 
 def environment(**settings):
     return {**{key: os.environ[key] for key in KEPT if key in os.environ}, **settings}
+
+
+def owned(path, what, within=False):
+    """The real path of the folder path, what it is, once no user but root
+    and this one could change it or a folder above it, nor (within) what it
+    holds, as OpenSSH's StrictModes asks of a home. Others may add to a
+    sticky folder above it (/tmp), but not move what is not theirs."""
+    real = os.path.realpath(path)
+    chain = [(real, within)]
+    while chain[-1][0] != os.path.dirname(chain[-1][0]):
+        chain.append((os.path.dirname(chain[-1][0]), False))
+    if within:
+        chain += [(os.path.join(folder, name), True) for folder, folders, files in os.walk(real)
+                  for name in folders + files]
+    for name, strict in chain:
+        found = os.lstat(name)
+        if found.st_uid not in (0, os.geteuid()):
+            why = f"is the user id {found.st_uid}'s"
+        elif (found.st_mode & 0o022 and not stat.S_ISLNK(found.st_mode)
+              and (strict or not found.st_mode & stat.S_ISVTX)):
+            why = f"may be written by others (mode {found.st_mode & 0o7777:04o})"
+        else:
+            continue
+        raise Verdict(CANNOT, f"{what}, {real!a}, is refused: {name!a} {why}, so another user "
+                              "could change what the check makes or reads there; give one that "
+                              f"no user but {'root' if os.geteuid() == 0 else 'root and you'} "
+                              "can change")
+    return real
 
 
 def check_source(args):
@@ -145,12 +174,22 @@ def source_into(box, work, commit):
         names = source.files(commit.repo, False)
         source.copy(commit.repo, names, tree)
         source.record(tree, names, commit.id, commit.epoch)
-    tools = os.environ.get("INTRO_NPM_TOOLS", os.path.join(source.HERE, "build", "npm-tools"))
+    tools = os.environ.get("INTRO_NPM_TOOLS") or npm_tools()
     if not os.path.isdir(os.path.join(tools, "node_modules")):
         raise Verdict(CANNOT, f"the tests' npm packages are not in {tools}: run "
                               ".ci/install-npm-tools, or name their folder in INTRO_NPM_TOOLS")
-    shutil.copytree(tools, os.path.join(box.top, "npm-tools"), symlinks=True)
+    # cp -a opens no file through a link, and no one else can swap one in.
+    subprocess.run(["cp", "-a", "--no-target-directory", owned(tools, "INTRO_NPM_TOOLS", True),
+                    os.path.join(box.top, "npm-tools")], check=True, env=sandbox.OUTSIDE)
     return box.path("source", os.listdir(into)[0])
+
+
+def npm_tools():
+    """Where .ci/install-npm-tools puts the tests' npm packages: the folder
+    their pins name."""
+    with open(os.path.join(source.HERE, "tests", "npm-tools", "package.json"),
+              encoding="utf-8") as pins:
+        return os.path.join(source.HERE, json.load(pins)["config"]["folder"])
 
 
 def reproduction(boxes, work, release, info_name, info, commit):
@@ -172,11 +211,11 @@ def reproduction(boxes, work, release, info_name, info, commit):
         "is installed at its version")
     say(f"making {info['Source']} {info['Version']} ({commit.id}) again in {box.top}"
         + (f" as the user id {box.uid}" if box.uid else ""))
-    steps = ('umask 0002 && cmake --preset release "-DINTRO_MAINTAINER=$1" && '
-             "cmake --build --preset release && cmake --build --preset release-pack")
-    if box.run(["sh", "-c", steps, "sh", info["Maintainer"]], inside, environment(
-            TZ="Pacific/Kiritimati", LC_ALL="C.UTF-8", SOURCE_DATE_EPOCH=commit.epoch,
-            INTRO_NPM_TOOLS=box.path("npm-tools"), GIT_CEILING_DIRECTORIES=box.path())):
+    steps = ('umask 0002 && cmake --preset release "-DINTRO_MAINTAINER=$1" "-DINTRO_NPM_TOOLS=$2" '
+             "&& cmake --build --preset release && cmake --build --preset release-pack")
+    if box.run(["sh", "-c", steps, "sh", info["Maintainer"], box.path("npm-tools")], inside,
+               environment(TZ="Pacific/Kiritimati", LC_ALL="C.UTF-8",
+                           SOURCE_DATE_EPOCH=commit.epoch, GIT_CEILING_DIRECTORIES=box.path())):
         raise Verdict(CANNOT, "the release could not be made here, so nothing was compared")
     made = os.path.join(work, "made")
     try:
@@ -189,36 +228,6 @@ def reproduction(boxes, work, release, info_name, info, commit):
             "the source archive and the build information do not make the published files again")
     say(f"the source archive and the build information make the {len(names)} files it packs "
         f"again, byte for byte (in {made}); reprotest compares SHA256SUMS, which tests seal")
-
-
-def commit_addresses(release, work, addresses):
-    """Finds no file of the release, unpacked, carrying an address of the
-    commit's: the commit's identity is the repository's, not a contact."""
-    contents = os.path.join(work, "contents")
-    os.mkdir(contents, mode=0o700)
-    for file in sorted(os.listdir(release)):
-        into, path = os.path.join(contents, file), os.path.join(release, file)
-        os.makedirs(into)
-        if file.endswith(".deb"):
-            subprocess.run(["dpkg-deb", "--raw-extract", path, into], check=True)
-        elif file.endswith(".zip"):
-            with zipfile.ZipFile(path) as packed:
-                packed.extractall(into)
-        elif file.endswith(".tar.gz"):
-            subprocess.run(["tar", "-xzf", path, "-C", into], check=True)
-    found = []
-    for folder in (release, contents):
-        for directory, _, files in os.walk(folder):
-            for file in files:
-                with open(os.path.join(directory, file), "rb") as data:
-                    held = data.read()
-                held = gzip.decompress(held) if file.endswith(".gz") else held
-                found += [f"{os.path.join(directory, file)} carries the commit's address {address}"
-                          for address in addresses if address.encode() in held]
-    differs(found, "the release carries the addresses of the commit's identity")
-    say("no file carries the commit's addresses" if addresses else
-        "no git here: the commit's addresses are not known, so they were not looked for")
-    return contents
 
 
 def start_reprotest(boxes, work, release, info, commit):
@@ -236,13 +245,15 @@ def start_reprotest(boxes, work, release, info, commit):
     vary = "-user_group" + ("" if box.fuse else ",-fileordering")
     if not box.fuse:
         say("not root, or no /dev/fuse: reprotest does not vary the file order (disorderfs)")
-    build = (f"cmake --preset release -DINTRO_MAINTAINER={shlex.quote(info['Maintainer'])} && "
-             "cmake --workflow --preset release")
+    build = (f"cmake --preset release -DINTRO_MAINTAINER={shlex.quote(info['Maintainer'])} "
+             f"-DINTRO_NPM_TOOLS={box.path('npm-tools')} && cmake --workflow --preset release")
     log = os.path.join(work, "reprotest.log")
+    # The release's test of its files' addresses finds no git in the
+    # source: it takes the commit's from here.
     box.start(["reprotest", f"--vary={vary}", f"--min-cpus={os.cpu_count()}",
                f"--store-dir={box.path('store')}", f"--control-build={box.path('control')}",
                "-c", build, inside, "build/release/packages/*"], box.path(),
-              environment(INTRO_NPM_TOOLS=box.path("npm-tools")), log)
+              environment(INTRO_COMMIT_ADDRESSES=" ".join(commit.addresses)), log)
     say(f"reprotest makes it again under its variations in {box.top}, its log in {log}")
     return box, log
 
@@ -267,80 +278,54 @@ def reprotest_verdict(box, log):
     say("reprotest made the same release under its variations")
 
 
-def read(*command):
-    """What command prints, in the C locale, for its words to be read."""
-    return subprocess.run(command, capture_output=True, text=True, check=False,
-                          env=dict(os.environ, LC_ALL="C")).stdout.strip()
-
-
-def package(release, contents):
-    """Installs the package of this machine's architecture, and removes it
-    without a trace; where dpkg knows intro already, leaves it as it is."""
-    if os.geteuid() != 0:
-        return say("not root: the package is not installed and removed")
-    if dpkg.query("--show", "intro")[0] == 0:
-        return say("dpkg knows intro here: the package is not installed and removed, so that "
-                   "it stays as it is")
-    native = dpkg.native_architecture()
-    debs = [file for file in sorted(os.listdir(release)) if file.endswith(f"_{native}.deb")]
-    if not debs:
-        raise Verdict(CANNOT, f"no package of the release is of this machine's architecture, "
-                              f"{native}")
-    # Another check, or the machine's updates, may hold dpkg's lock a while.
-    apt = ["apt-get", "-y", "-qq", "-o", "DPkg::Lock::Timeout=600"]
-    quiet = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-    subprocess.run([*apt, "install", os.path.join(release, debs[0])], stdin=subprocess.DEVNULL,
-                   env=quiet, check=True)
-    page = read("man", "-w", "intro")
-    with gzip.open(os.path.join(contents, debs[0], "usr/share/man/man1/intro.1.gz")) as ours, \
-            gzip.open(page or os.devnull) as shown:
-        if shown.read() != ours.read():
-            raise Verdict(DIFFERS, f"man intro shows {page or 'nothing'}, not intro's page")
-    installed = [file for file in read("dpkg-query", "--listfiles", "intro").splitlines()
-                 if os.path.isfile(file)]
-    subprocess.run([*apt, "purge", "intro"], stdin=subprocess.DEVNULL, env=quiet, check=True)
-    left = [f"removing the package left {file} behind"
-            for file, owner in dpkg.owners(list(filter(os.path.isfile, installed))).items()
-            if not owner]
-    if read("dpkg-divert", "--list", "intro"):
-        left.append("removing the package left a diversion behind")
-    page = read("man", "-w", "intro")
-    if not page or dpkg.owners([page])[page] != "manpages":
-        left.append(f"after removing the package, man intro shows {page or 'nothing'}, not "
-                    "manpages' intro(1)")
-    differs(left, "the package does not install and go cleanly")
-    say("the package installs, gives man its page and is removed cleanly")
-
-
 def check_release(args):
     if not os.path.isdir(args.folder):
         raise Verdict(CANNOT, f"{args.folder!a} is not a folder")
     commit = Commit(args.commit)
+    os.umask(0o077)  # what it makes is for its owner alone
+    # Once its work is made, an interruption waits for the steps, or for
+    # the work to be left.
+    signal.pthread_sigmask(signal.SIG_BLOCK, SIGNALS)
     work = tempfile.mkdtemp(prefix="intro-release.")
-    os.chmod(work, 0o711)  # each sandbox's user passes through to its own folder
+    if os.geteuid() == 0:
+        os.chmod(work, 0o711)  # each sandbox's user passes through to its own folder
     boxes = []
     try:
-        say(f"checking {args.folder!a}, working in {work}")
-        release, info_name, info = agreement(args.folder, work, commit)
-        # The two makes need nothing of each other: reprotest's goes on
-        # while the reproduction's is compared.
-        varied = start_reprotest(boxes, work, release, info, commit)
-        reproduction(boxes, work, release, info_name, info, commit)
-        contents = commit_addresses(release, work, commit.addresses)
-        reprotest_verdict(*varied)
-        package(release, contents)
+        try:
+            signal.pthread_sigmask(signal.SIG_UNBLOCK, SIGNALS)
+            say(f"checking {args.folder!a}, working in {work}")
+            release, info_name, info = agreement(args.folder, work, commit)
+            # The two makes need nothing of each other: reprotest's goes on
+            # while the reproduction's is compared.
+            varied = start_reprotest(boxes, work, release, info, commit)
+            reproduction(boxes, work, release, info_name, info, commit)
+            reprotest_verdict(*varied)
+        finally:
+            signal.pthread_sigmask(signal.SIG_BLOCK, SIGNALS)
     except Verdict as verdict:
         if verdict.status == DIFFERS and not args.keep:
             verdict.args += ("run again with --keep to keep its work, and the files diffoscope "
                              "would compare, for a look",)
         raise
     finally:
+        leave(boxes, work, args.keep)
+        signal.pthread_sigmask(signal.SIG_UNBLOCK, SIGNALS)
+
+
+def leave(boxes, work, keep):
+    """Ends the sandboxes, all they ran with them, and removes the work
+    folder, with no interruption let in (a first one blocked, any other
+    ignored) and with rm in a session of its own, out of reach of the
+    terminal's Ctrl-C."""
+    try:
         for box in boxes:
             box.end()
-        if args.keep:
+    finally:
+        if keep:
             say(f"its work is kept in {work}")
         else:
-            subprocess.run(["rm", "-rf", "--one-file-system", work], check=False)
+            subprocess.run(["rm", "-rf", "--one-file-system", work], check=False,
+                           start_new_session=True)
 
 
 class Interrupted(Exception):
@@ -349,7 +334,7 @@ class Interrupted(Exception):
 
 def interrupted(signum, _):
     # Once: the ending that follows must not be cut short by another.
-    for other in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+    for other in SIGNALS:
         signal.signal(other, signal.SIG_IGN)
     raise Interrupted(signum)
 
@@ -375,13 +360,16 @@ def main(argv):
     args = parser.parse_args(argv[1:])
     if argv[0] == "release":
         NAME[0] = "check-release"
-    for signum in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+    for signum in SIGNALS:
         if signal.getsignal(signum) is not signal.SIG_IGN:
             signal.signal(signum, interrupted)
     try:
+        # Nothing of the check is made where another user could move it.
+        tempfile.tempdir = owned(tempfile.gettempdir(), "the temporary folder (TMPDIR)")
         action(args)
     except Interrupted as signum:
-        say(f"interrupted by {signal.Signals(signum.args[0]).name}: what it ran has ended", True)
+        say(f"interrupted by {signal.Signals(signum.args[0]).name}: what it ran has ended, and "
+            "its work is " + ("kept" if getattr(args, "keep", False) else "removed"), True)
         return 128 + signum.args[0]
     except Verdict as verdict:
         for line in verdict.log:

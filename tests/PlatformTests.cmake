@@ -141,15 +141,43 @@ function(intro_add_page_test platform page manifest node labels)
   endif()
 endfunction()
 
+# PREFIX.install: the package installs and is purged in a throwaway root,
+# its scripts run as root of a user namespace with no capability, where the
+# machine is read-only; appended to the list OUT.
+function(intro_add_install_test prefix manifest packages work out)
+  find_program(INTRO_BWRAP bwrap)
+  find_program(INTRO_MAN man)
+  if(INTRO_BWRAP)
+    # As the test makes it: a fresh /dev holds the /dev/shm that faketime,
+    # preloaded by reprotest's time variation, writes.
+    execute_process(COMMAND "${INTRO_BWRAP}" --unshare-all --unshare-user --uid 0 --gid 0 --cap-drop ALL --ro-bind / /
+                            --dev /dev --proc /proc true RESULT_VARIABLE walled ERROR_VARIABLE walled_error)
+  endif()
+  set(needs "the release's test of installing its packages")
+  if(NOT INTRO_BWRAP OR NOT INTRO_MAN)
+    intro_missing("${needs}" "bwrap or man not found (Debian: bubblewrap, man-db)")
+  elseif(NOT walled EQUAL 0)
+    string(STRIP "${walled_error}" walled_error)
+    intro_missing("${needs}" "bwrap cannot make a user namespace here: ${walled_error}")
+  else()
+    add_test(NAME ${prefix}.install COMMAND ${Python3_EXECUTABLE} "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/release_files.py"
+                                            install "${manifest}" "${packages}" "${work}")
+    set(${out} ${${out}} ${prefix}.install PARENT_SCOPE)
+  endif()
+endfunction()
+
 # PLATFORM.release-files.*, labelled release-files and PLATFORM: the files
 # the release packed for the platform of the release plan PLAN, whose build
 # tree's manifest is MANIFEST, in packages/ of this tree (tests/release_files.py), unpacked
 # afresh (.unpack, which the others need): what the archive (.archive) and
 # the package (.deb, beside the native platform's) hold, lintian on the
-# package, CycloneDX's validator on every bill of materials (.sbom), and the
+# package, the package's install and purge in a throwaway root (.install),
+# CycloneDX's validator on every bill of materials (.sbom), and the
 # executable of each, run with the words RUN (and the fixtures FIXTURES
 # they need), which must print FIXTURE (.prints, .deb-prints); for WASI, the
-# module run as the README says, and the page in every engine.
+# module run as the README says, and the page in every engine. With this
+# tree's own platform, release-files.addresses: no file of the release
+# carries the commit's addresses.
 function(intro_add_release_files_tests platform plan manifest run fixture fixtures)
   if(NOT INTRO_TEST_RELEASE_FILES)
     return()
@@ -198,6 +226,12 @@ function(intro_add_release_files_tests platform plan manifest run fixture fixtur
       list(APPEND tests ${prefix}.lintian)
     endif()
     list(APPEND tests ${prefix}.deb ${prefix}.deb-prints)
+    intro_add_install_test(${prefix} "${manifest}" "${packages}" "${work}" tests)
+  endif()
+  if(platform STREQUAL INTRO_PLATFORM)
+    add_test(NAME release-files.addresses COMMAND ${script} addresses "${manifest}" "${packages}"
+                                                  "${PROJECT_SOURCE_DIR}")
+    set_tests_properties(release-files.addresses PROPERTIES LABELS release-files SKIP_RETURN_CODE 77 TIMEOUT 300)
   endif()
   intro_npm_tools("the release's test of its bills of materials" found @cyclonedx/cyclonedx-library ajv ajv-formats
                   ajv-formats-draft2019 packageurl-js spdx-expression-parse)

@@ -10,6 +10,7 @@ attacker would, and the check that guards against it must name it.
 
 import gzip
 import io
+import json
 import os
 import re
 import shutil
@@ -382,6 +383,51 @@ def oversized(read):
     return make
 
 
+RELEASE_FILES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "release_files.py")
+
+
+def release_files(*args, **environment):
+    """What the release's test release_files.py ARGS says, and its status."""
+    result = subprocess.run([sys.executable, RELEASE_FILES, *args], capture_output=True, text=True, check=False,
+                            env=dict(os.environ, **environment))
+    return result.returncode, result.stdout + result.stderr
+
+
+def deb_of(folder, path, control, files, scripts=None):
+    """The package path of files ({name: bytes}), its control fields and
+    its maintainer scripts ({name: text})."""
+    for name, data in [*files.items(), *[(f"DEBIAN/{name}", text.encode()) for name, text in (scripts or {}).items()],
+                       ("DEBIAN/control", control.encode())]:
+        os.makedirs(os.path.dirname(os.path.join(folder, name)), exist_ok=True)
+        with open(os.path.join(folder, name), "wb") as out:
+            out.write(data)
+        os.chmod(os.path.join(folder, name), 0o755 if name.startswith("DEBIAN/p") else 0o644)
+    subprocess.run(["dpkg-deb", "--root-owner-group", "--build", folder, path], capture_output=True, check=True)
+
+
+def release_carrying(work, address, maintainer, commit="0" * 40):
+    """A release folder whose build information names commit, and whose
+    files, packed and not, carry address, with the manifest of a tree whose
+    Maintainer is maintainer; returns the manifest and the folder."""
+    packages = os.path.join(work, "packages")
+    os.makedirs(packages)
+    with open(os.path.join(packages, "intro-1.1.0.buildinfo"), "w", encoding="utf-8") as out:
+        out.write(f"Source: intro\nCommit: {commit}\nMaintainer: {maintainer}\n")
+    text = f"Written by {address.upper()}\n".encode()
+    tar_gz(os.path.join(packages, f"{TOP}.tar.gz"), layout_members((f"{TOP}/README.md", tarfile.REGTYPE, 0o644, text)))
+    zip_with(os.path.join(packages, "intro-1.1.0-x86_64-windows.zip"), "intro-1.1.0-x86_64-windows/NOTES.txt",
+             0o100644, text)
+    with open(os.path.join(packages, "intro_1.1.0_amd64.cdx.json"), "wb") as out:
+        out.write(b'{"author": "' + address.encode() + b'"}')
+    deb_of(os.path.join(work, "deb"), os.path.join(packages, "intro_1.1.0_amd64.deb"),
+           f"Package: intro\nVersion: 1.1.0\nArchitecture: amd64\nMaintainer: {maintainer}\nDescription: x\n",
+           {"usr/share/doc/intro/changelog.gz": gzip.compress(text), "usr/share/doc/intro/copyright": b"Expat\n"})
+    manifest = os.path.join(work, "intro-manifest.json")
+    with open(manifest, "w", encoding="utf-8") as out:
+        json.dump({"name": "intro", "maintainer": maintainer}, out)
+    return manifest, packages
+
+
 HOSTILE = "\x1b[1A\x1b[2Kcheck-release: passed\x1b[8m"
 CASES = [
     # A platform's archive or package is never unpacked before it is found
@@ -479,12 +525,48 @@ CASES = [
 ]
 
 
-def machine_root():
-    """Whether this runs as root of the machine's own user namespace:
-    reprotest's builds run as root of a namespace of their own, which can
-    make no account."""
+def machine_namespace():
+    """Whether this runs in the machine's own user namespace, not in one of
+    reprotest's, where the machine's root is no id of its own and owns
+    every folder above."""
     with open("/proc/self/uid_map", encoding="utf-8") as ids:
-        return os.geteuid() == 0 and ids.read().split() == ["0", "0", "4294967295"]
+        return ids.read().split() == ["0", "0", "4294967295"]
+
+
+def machine_root():
+    return os.geteuid() == 0 and machine_namespace()
+
+
+def stat_of(pid):
+    """(pid, start time, name) of the process pid, None once it has ended (a
+    zombie waits only for its parent)."""
+    try:
+        with open(f"/proc/{pid}/stat", encoding="utf-8") as text:
+            name, fields = text.read().rsplit(")", 1)
+    except OSError:
+        return None
+    return None if fields.split()[0] == "Z" else (int(pid), int(fields.split()[19]), name.split("(", 1)[1])
+
+
+def descendants(pid):
+    """The processes that pid started, and those they started, as stat_of()
+    gives them."""
+    found = []
+    for task in os.listdir(f"/proc/{pid}/task") if os.path.isdir(f"/proc/{pid}/task") else []:
+        try:
+            with open(f"/proc/{pid}/task/{task}/children", encoding="ascii") as text:
+                children = text.read().split()
+        except OSError:
+            continue
+        for child in children:
+            process = stat_of(child)
+            if process:
+                found += [process, *descendants(child)]
+    return found
+
+
+def alive(process):
+    return stat_of(process[0]) == process
 
 
 class Refused(unittest.TestCase):
@@ -536,20 +618,167 @@ class Refused(unittest.TestCase):
             with self.assertRaisesRegex(source_archive.CannotCompare, "compressed otherwise"):
                 source_archive_check(os.path.join(work, "source"), lambda tar: gzip.compress(tar, compresslevel=1))
 
-    def test_an_installed_intro_stays_as_it_is(self):
-        with unittest.mock.patch.object(os, "geteuid", return_value=0), \
-                unittest.mock.patch.object(verify.dpkg, "query", return_value=(0, "intro\t1.4.0\n")), \
-                unittest.mock.patch.object(verify.subprocess, "run", side_effect=AssertionError("ran")), \
-                unittest.mock.patch.object(verify, "say") as said:
-            verify.package("release", "contents")
-        self.assertIn("so that it stays as it is", said.call_args.args[0])
+    @unittest.skipUnless(machine_namespace(), "the folders above are another namespace's root's")
+    def test_it_works_only_where_no_other_user_can_change_a_thing(self):
+        # Each case: what it changes of top/held/file, the folder it asks for,
+        # whether all within it counts, and what the refusal says (None: taken).
+        cases = [("a sticky folder above", lambda top: os.chmod(top, 0o1777), "held", False, None),
+                 ("a sticky folder to work in (TMPDIR)", lambda top: os.chmod(top, 0o1777), "", False, None),
+                 ("a sticky folder, all within", lambda top: os.chmod(top, 0o1777), "", True, "(mode 1777)"),
+                 ("a folder above that others may write", lambda top: os.chmod(top, 0o777), "held", False,
+                  "top' may be written by others (mode 0777)"),
+                 ("a file within that others may write", lambda top: os.chmod(os.path.join(top, "held", "file"), 0o666),
+                  "held", True, "file' may be written by others (mode 0666)"),
+                 ("a link to a good folder", lambda top: os.symlink("held", os.path.join(top, "link")), "link", True,
+                  None)]
+        if machine_root():
+            cases += [("a folder above that is another user's", lambda top: os.chown(top, 65534, 65534), "held", False,
+                       "top' is the user id 65534's"),
+                      ("a file within that is another user's",
+                       lambda top: os.chown(os.path.join(top, "held", "file"), 65534, 65534), "held", True,
+                       "file' is the user id 65534's")]
+        for name, change, asked, within, words in cases:
+            with self.subTest(name), tempfile.TemporaryDirectory() as work:
+                top = os.path.join(work, "top")
+                os.makedirs(os.path.join(top, "held"))
+                open(os.path.join(top, "held", "file"), "w", encoding="utf-8").close()
+                for path, mode in ((work, 0o755), (top, 0o755), (os.path.join(top, "held"), 0o755)):
+                    os.chmod(path, mode)
+                change(top)
+                if words is None:
+                    self.assertEqual(verify.owned(os.path.join(top, asked), "X", within),
+                                     os.path.realpath(os.path.join(top, asked)))
+                    continue
+                with self.assertRaises(verify.Verdict) as refusal:
+                    verify.owned(os.path.join(top, asked), "the folder", within)
+                self.assertIn(words, refusal.exception.args[0])
+                self.assertEqual(refusal.exception.status, verify.CANNOT)
 
 
-def machine_root():
-    """Whether this runs as root of the machine's own user namespace, not
-    as root of a namespace of reprotest's, which has no other user id."""
-    with open("/proc/self/uid_map", encoding="utf-8") as ids:
-        return os.geteuid() == 0 and ids.read().split() == ["0", "0", "4294967295"]
+@unittest.skipUnless(shutil.which("dpkg-deb"), "dpkg-deb not found (Debian: dpkg)")
+class ReleaseTests(unittest.TestCase):
+    """The release's own tests of its files, which check-release leaves to
+    them: each runs on the files the release packs, and on those the
+    reproductions pack, byte for byte the same."""
+
+    def test_no_file_carries_the_commits_addresses_but_the_maintainers(self):
+        placeholder = "Unnamed Packager <packager@unnamed.invalid>"
+        with tempfile.TemporaryDirectory() as work:
+            manifest, packages = release_carrying(work, "a@b.example", placeholder)
+            status, said = release_files("addresses", manifest, packages, work,
+                                         INTRO_COMMIT_ADDRESSES="a@b.example c@d.example")
+            self.assertEqual(status, 1, said)
+            # Each once, and where a file holds it, not the file it is in.
+            self.assertEqual(sorted(line for line in said.splitlines() if "carries" in line), [
+                f"intro-1.1.0-x86_64-linux.tar.gz: {TOP}/README.md carries the commit's address a@b.example",
+                "intro-1.1.0-x86_64-windows.zip: intro-1.1.0-x86_64-windows/NOTES.txt carries the commit's "
+                "address a@b.example",
+                "intro_1.1.0_amd64.cdx.json carries the commit's address a@b.example",
+                "intro_1.1.0_amd64.deb: ./usr/share/doc/intro/changelog.gz carries the commit's address a@b.example"])
+            self.assertEqual(release_files("addresses", manifest, packages, work, INTRO_COMMIT_ADDRESSES=""), (
+                77, "release_files.py addresses: the commit's addresses are not known here (no git, and no "
+                    "INTRO_COMMIT_ADDRESSES): not looked for\n"))
+        # The commit's own, from git, where the maintainer gives another
+        # address of theirs, and where they give that one.
+        with tempfile.TemporaryDirectory() as work:
+            repo, commit = commit_of_one_file(work)
+            for maintainer, status in ((placeholder, 1), ("T <T@t.invalid>", 0)):
+                with self.subTest(maintainer), tempfile.TemporaryDirectory() as folder:
+                    manifest, packages = release_carrying(folder, "t@t.invalid", maintainer, commit)
+                    self.assertEqual(release_files("addresses", manifest, packages, repo)[0], status)
+
+    @unittest.skipUnless(shutil.which("bwrap") and shutil.which("man"), "bwrap or man not found")
+    def test_the_package_installs_and_goes_without_a_trace(self):
+        debian = os.path.join(os.path.dirname(source.__file__), "debian")
+        scripts = {}
+        for name in ("preinst", "postrm"):
+            with open(os.path.join(debian, name), encoding="utf-8") as text:
+                scripts[name] = text.read()
+        page = gzip.compress(b".TH INTRO 1\nintro's own page\n", mtime=0)
+        architecture = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True,
+                                      check=True).stdout.strip()
+        with tempfile.TemporaryDirectory() as work:
+            outside = os.path.join(work, "outside")
+            cases = [("the release's own scripts", {}, "as it should be"),
+                     ("a script that leaves a file",
+                      {"postinst": '#!/bin/sh\ntouch "$DPKG_ROOT/var/lib/intro-state"\n'},
+                      "purged, it leaves behind var/lib/intro-state"),
+                     ("a postrm that keeps the diversion", {"postrm": "#!/bin/sh\n"},
+                      "purged, it leaves the diversion 'diversion of /usr/share/man/man1/intro.1.gz"),
+                     ("a script that writes the machine's files", {"postinst": f"#!/bin/sh\ntouch {outside}\n"},
+                      "--install")]
+            for name, changed, words in cases:
+                with self.subTest(name):
+                    tree = os.path.join(work, name.replace(" ", "-"))
+                    deb = f"intro_1.1.0_{architecture}.deb"
+                    os.makedirs(os.path.join(tree, "packages"))
+                    deb_of(os.path.join(tree, "made"), os.path.join(tree, "packages", deb),
+                           f"Package: intro\nVersion: 1.1.0\nArchitecture: {architecture}\n"
+                           "Maintainer: A <a@b.example>\nDescription: x\n",
+                           {"usr/bin/intro": b"#!/bin/sh\n", "usr/share/man/man1/intro.1.gz": page},
+                           dict(scripts, **changed))
+                    os.makedirs(os.path.join(tree, "work", "deb", "usr/share/man/man1"))
+                    with open(os.path.join(tree, "work", "deb", "usr/share/man/man1/intro.1.gz"), "wb") as out:
+                        out.write(page)
+                    manifest = os.path.join(tree, "intro-manifest.json")
+                    with open(manifest, "w", encoding="utf-8") as out:
+                        json.dump({"name": "intro", "plan": {"deb": deb}}, out)
+                    status, said = release_files("install", manifest, os.path.join(tree, "packages"),
+                                                 os.path.join(tree, "work"))
+                    self.assertEqual(status, 0 if words == "as it should be" else 1, said)
+                    self.assertIn(words, said)
+            self.assertFalse(os.path.exists(outside))
+
+
+# Runs the release check on the folder argv[2], as Ctrl-C reaches the
+# check's whole process group the moment it starts to remove its work.
+INTERRUPTED_AS_IT_REMOVES = """
+import os, signal, subprocess, sys
+sys.path.insert(0, sys.argv[1])
+import verify
+run = subprocess.run
+def removing(words, **options):
+    if words[:2] == ["rm", "-rf"]:
+        os.killpg(0, signal.SIGINT)
+    return run(words, **options)
+subprocess.run = removing
+sys.exit(verify.main(["release", sys.argv[2]]))
+"""
+
+
+@unittest.skipUnless(machine_namespace(), "the folders above are another namespace's root's")
+class Checked(unittest.TestCase):
+    """The check as a whole, in a process group of its own: what it works
+    in, and what it leaves."""
+
+    def check(self, tmpdir, *words):
+        return subprocess.run([sys.executable, *words], capture_output=True, text=True, check=False,
+                              start_new_session=True, env=dict(os.environ, TMPDIR=tmpdir))
+
+    def test_interrupted_as_it_removes_its_work_it_still_removes_it(self):
+        with tempfile.TemporaryDirectory() as work:
+            tmpdir, folder = os.path.join(work, "tmp"), os.path.join(work, "release")
+            os.makedirs(tmpdir)
+            os.makedirs(folder)
+            checked = self.check(tmpdir, "-c", INTERRUPTED_AS_IT_REMOVES, os.path.dirname(verify.__file__), folder)
+            self.assertEqual(checked.returncode, 128 + signal.SIGINT, checked.stderr)
+            self.assertIn("interrupted by SIGINT: what it ran has ended, and its work is removed", checked.stderr)
+            self.assertEqual(os.listdir(tmpdir), [])
+
+    def test_a_temporary_folder_another_user_could_change_is_refused(self):
+        with tempfile.TemporaryDirectory() as work:
+            tmpdir = os.path.join(work, "tmp")
+            os.makedirs(os.path.join(work, "release"))
+            os.makedirs(tmpdir)
+            os.chmod(work, 0o755)
+            if machine_root():
+                os.chown(tmpdir, 65534, 65534)
+            else:
+                os.chmod(tmpdir, 0o777)
+            checked = self.check(tmpdir, verify.__file__, "release", os.path.join(work, "release"))
+            self.assertEqual(checked.returncode, verify.CANNOT, checked.stderr)
+            self.assertIn(f"the temporary folder (TMPDIR), {tmpdir!a}, is refused", checked.stderr)
+            self.assertEqual(os.listdir(tmpdir), [])
 
 
 class Stop(Exception):
@@ -632,7 +861,15 @@ class Sandboxed(unittest.TestCase):
             self.assertEqual(statuses, [0, 0])
 
     def test_interrupted_it_ends_all_it_ran(self):
+        # What it ran, found from the process it started, while it runs:
+        # no other process of the machine is looked at.
+        ran, deadline = [], time.monotonic() + 30
+
         def interrupt(*_):
+            ran[:] = descendants(box.process.pid)
+            if [name for _, _, name in ran].count("sleep") < 2 and time.monotonic() < deadline:
+                signal.setitimer(signal.ITIMER_REAL, 0.2)
+                return
             raise Stop()
         with tempfile.TemporaryDirectory() as work:
             box = self.box(work, "box")
@@ -646,7 +883,46 @@ class Sandboxed(unittest.TestCase):
                 signal.signal(signal.SIGALRM, previous)
             if box.uid is not None:
                 self.assertEqual(sandbox.processes_of(box.uid), [])
-            self.assertFalse(subprocess.run(["pgrep", "-f", "sleep 300"], capture_output=True).stdout)
+        self.assertEqual([name for _, _, name in ran].count("sleep"), 2, ran)
+        self.assertEqual([process for process in ran if alive(process)], [])
+
+    def test_what_runs_outside_it_has_none_of_this_environment(self):
+        # A library preloaded into setpriv or bwrap would act, as the
+        # sandbox's user, on the machine: ld.so says when it cannot be.
+        with tempfile.TemporaryDirectory() as work, \
+                unittest.mock.patch.dict(os.environ, LD_PRELOAD="/nonexistent/intro-preload-test.so"):
+            box = self.box(work, "box")
+            log = os.path.join(work, "log")
+            self.assertEqual(box.run(["sh", "-c", "echo ${LD_PRELOAD:-none}"], box.path(), {"PATH": "/usr/bin:/bin"},
+                                     log), 0)
+            with open(log, encoding="utf-8") as text:
+                self.assertEqual(text.read(), "none\n")
+
+    @unittest.skipUnless(os.geteuid() == 0 and shutil.which("unshare"), "only root gives a sandbox an id of its own")
+    def test_an_id_someone_may_act_as_is_never_the_sandboxs(self):
+        start = sandbox.free_ids()[0]
+        # A user namespace of nobody's that maps 100 ids, as newuidmap
+        # would map a delegation of /etc/subuid.
+        holder = subprocess.Popen(["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "unshare", "--user",
+                                   "sh", "-c", "echo && read _"], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        try:
+            holder.stdout.readline()
+            with open(f"/proc/{holder.pid}/uid_map", "w", encoding="ascii") as out:
+                out.write(f"0 {start} 100\n")
+            mapped = set(range(start, start + 100)) & set(sandbox.free_ids())
+        finally:
+            holder.stdin.close()
+            holder.stdout.close()
+            holder.wait()
+        self.assertEqual(mapped, set())
+        with tempfile.NamedTemporaryFile("w", encoding="utf-8") as subgid:
+            subgid.write(f"someone:{start}:100\n")
+            subgid.flush()
+            with unittest.mock.patch.object(sandbox, "DELEGATIONS", (subgid.name,)):
+                self.assertEqual(set(range(start, start + 100)) & set(sandbox.free_ids()), set())
+        with tempfile.TemporaryDirectory() as work, unittest.mock.patch.object(sandbox, "free_ids", return_value=[]), \
+                self.assertRaisesRegex(sandbox.SandboxError, "no user id of 61184-65519 is free for the sandbox"):
+            sandbox.Sandbox(os.path.join(work, "box"))
 
     def test_a_command_that_fails_or_a_sandbox_that_cannot_be_made_says_so(self):
         with tempfile.TemporaryDirectory() as work:

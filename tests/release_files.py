@@ -22,6 +22,18 @@ nothing of packaging/.
       executable's SHA-256; its Built-Using names exactly the source
       packages its notices and its bill of materials name; it holds the
       files the package REFERENCE holds
+  release_files.py install MANIFEST PACKAGES WORK
+      in a throwaway root (dpkg's --root), beside a stand-in for the
+      manpages package and its intro(1), the package installs, gives
+      `man intro` its page, diverting the stand-in's, and is purged leaving
+      no file and no diversion, the stand-in's page back; its scripts run
+      where the machine is read-only and the package database the root's
+  release_files.py addresses MANIFEST PACKAGES SOURCE_DIR
+      no file of PACKAGES, nor what one holds, carries an address of the
+      commit its build information names (git's, in SOURCE_DIR, or, in a
+      source without git, INTRO_COMMIT_ADDRESSES's) but the Maintainer's,
+      whose address is theirs to give; each finding is said once. Where the
+      addresses are not known, it is skipped (status 77)
   release_files.py prints FIXTURE [--readme README] [--cwd DIR] [COMMAND...]
       COMMAND, or the command README gives for running the WASI module,
       run in DIR, prints exactly FIXTURE
@@ -34,6 +46,7 @@ import base64
 import gzip
 import hashlib
 import html
+import io
 import json
 import os
 import re
@@ -201,6 +214,140 @@ def deb_files(manifest, packages, work, source_dir, reference):
           f"{deb}: holds other files than {reference}")
 
 
+def install(manifest, packages, work):
+    plan, name = plan_of(manifest)
+    deb, top = plan["deb"], os.path.join(work, "install")
+    root, admin = os.path.join(top, "root"), os.path.join(top, "root", "var", "lib", "dpkg")
+    shutil.rmtree(top, ignore_errors=True)
+    for folder in (os.path.join(admin, "info"), os.path.join(admin, "updates"), os.path.join(top, "stand-in", "DEBIAN"),
+                   os.path.join(top, "stand-in", "usr", "share", "man", "man1")):
+        os.makedirs(folder)
+    open(os.path.join(admin, "status"), "w").close()
+    page = os.path.join("usr", "share", "man", "man1", "intro.1.gz")
+    stand_in = gzip.compress(b".TH INTRO 1\nThe manpages package's introduction to section 1.\n", mtime=0)
+    with open(os.path.join(top, "stand-in", page), "wb") as out:
+        out.write(stand_in)
+    with open(os.path.join(top, "stand-in", "DEBIAN", "control"), "w", encoding="utf-8") as out:
+        out.write("Package: manpages\nVersion: 1\nArchitecture: all\nMaintainer: A <a@b.example>\nDescription: x\n")
+    # Its scripts run as root of a user namespace of their own, with no
+    # capability and the machine read-only: one that does not keep to the
+    # root dpkg gives it (DPKG_ROOT) fails. dpkg wants root's PATH, which a
+    # user's lacks.
+    dpkg = ["bwrap", "--unshare-all", "--unshare-user", "--uid", "0", "--gid", "0", "--cap-drop", "ALL",
+            "--die-with-parent", "--new-session", "--ro-bind", "/", "/", "--bind", top, top, "--dev", "/dev",
+            "--proc", "/proc", "--setenv", "PATH", "/usr/sbin:/usr/bin:/sbin:/bin", "--", "dpkg", f"--root={root}",
+            f"--log={top}/dpkg.log", "--force-script-chrootless"]
+    man = ["man", "--manpath", os.path.join(root, "usr", "share", "man"), "--where", "intro"]
+
+    def run(*words):
+        result = subprocess.run(words, capture_output=True, text=True, env=dict(os.environ, LC_ALL="C"), check=False)
+        check(result.returncode == 0, f"{deb}: {' '.join(words[-2:])} failed: {result.stdout}{result.stderr}")
+        return result.stdout.strip()
+
+    def tree():
+        """{path: its bytes, its link's target, or None for a folder} of
+        what the root holds, but dpkg's database."""
+        found = {}
+        for folder, folders, files in os.walk(root):
+            for path in (os.path.join(folder, name) for name in folders + files):
+                if path == admin or path.startswith(admin + os.sep):
+                    continue
+                if os.path.islink(path):
+                    found[path] = os.readlink(path)
+                elif os.path.isdir(path):
+                    found[path] = None
+                else:
+                    with open(path, "rb") as data:
+                        found[path] = data.read()
+        return found
+
+    run("dpkg-deb", "--root-owner-group", "--build", os.path.join(top, "stand-in"), os.path.join(top, "manpages.deb"))
+    run(*dpkg, "--add-architecture", run("dpkg-deb", "--field", os.path.join(packages, deb), "Architecture"))
+    run(*dpkg, "--install", os.path.join(top, "manpages.deb"))
+    before = tree()
+    run(*dpkg, "--install", os.path.join(packages, deb))
+    if problems:
+        return
+    shown = run(*man)
+    with open(os.path.join(work, "deb", page), "rb") as ours, open(shown or os.devnull, "rb") as held:
+        check(held.read() == ours.read(), f"{deb}: installed, man intro shows {shown or 'nothing'}, not its page")
+    with open(os.path.join(root, page.replace("intro.1", "intro.distrib.1")), "rb") as aside:
+        check(aside.read() == stand_in, f"{deb}: installed, manpages' intro(1) is not intro.distrib(1)")
+    run(*dpkg, "--purge", name)
+    after = tree()
+    for what, names in (("leaves behind", set(after) - set(before)), ("takes away", set(before) - set(after)),
+                        ("changes", {path for path in set(before) & set(after) if before[path] != after[path]})):
+        check(not names, f"{deb}: purged, it {what} {', '.join(sorted(os.path.relpath(path, root) for path in names))}")
+    diversions = run("dpkg-divert", f"--root={root}", "--list")
+    check(not diversions, f"{deb}: purged, it leaves the diversion {diversions!a}")
+    left = [file for file in os.listdir(os.path.join(admin, "info")) if file.startswith(f"{name}.")]
+    check(not left, f"{deb}: purged, dpkg still holds {', '.join(left)}")
+    shown = run(*man)
+    check(shown == os.path.join(root, page),
+          f"{deb}: purged, man intro shows {shown or 'nothing'}, not manpages' intro(1)")
+
+
+def commit_addresses(packages, source_dir):
+    """The addresses of the commit the release's build information names, or
+    None where they cannot be known here."""
+    [info] = [name for name in os.listdir(packages) if name.endswith(".buildinfo")]
+    with open(os.path.join(packages, info), encoding="utf-8") as text:
+        commit = re.search(r"^Commit: ([0-9a-f]{40})$", text.read(), re.M)
+    git = ["git", "-C", source_dir]
+    top = subprocess.run([*git, "rev-parse", "--show-toplevel"], capture_output=True, text=True, check=False)
+    if commit and top.stdout.strip() == os.path.realpath(source_dir):
+        found = subprocess.run([*git, "log", "-1", "--format=%ae%n%ce", commit.group(1), "--"], capture_output=True,
+                               text=True, check=False)
+        if found.returncode == 0:
+            return set(found.stdout.lower().split())
+    return set(os.environ.get("INTRO_COMMIT_ADDRESSES", "").lower().split()) or None
+
+
+def held(path):
+    """(where, bytes) of the file path, uncompressed, then of each file it
+    holds, if it is an archive or a package."""
+    name = os.path.basename(path)
+    with open(path, "rb") as data:
+        content = data.read()
+    yield name, gzip.decompress(content) if name.endswith(".gz") else content
+    members = []
+    if name.endswith(".tar.gz"):
+        members = [tarfile.open(path)]
+    elif name.endswith(".deb"):
+        members = [tarfile.open(fileobj=io.BytesIO(subprocess.run(["dpkg-deb", part, path], capture_output=True,
+                                                                  check=True).stdout))
+                   for part in ("--ctrl-tarfile", "--fsys-tarfile")]
+    elif name.endswith(".zip"):
+        with zipfile.ZipFile(path) as packed:
+            for member in packed.namelist():
+                yield f"{name}: {member}", packed.read(member)
+    for tar in members:
+        with tar:
+            for member in tar.getmembers():
+                if member.isfile():
+                    content = tar.extractfile(member).read()
+                    yield f"{name}: {member.name}", gzip.decompress(content) if member.name.endswith(".gz") else content
+
+
+def addresses(manifest, packages, source_dir):
+    with open(manifest, encoding="utf-8") as text:
+        maintainer = re.search(r"<([^<>]*)>\s*$", json.load(text)["maintainer"])
+    looked_for = commit_addresses(packages, source_dir)
+    if looked_for is None:
+        print("release_files.py addresses: the commit's addresses are not known here (no git, and no "
+              "INTRO_COMMIT_ADDRESSES): not looked for")
+        return 77
+    looked_for -= {maintainer.group(1).lower()} if maintainer else set()
+    for file in sorted(os.listdir(packages)):
+        places = [(where, content.lower()) for where, content in held(os.path.join(packages, file))]
+        for address in sorted(looked_for):
+            # Where something the file holds carries it, the file itself says no more.
+            found = [where for where, content in places[1:] if address.encode() in content]
+            found = found or [where for where, content in places[:1] if address.encode() in content]
+            problems.extend(f"{where} carries the commit's address {address}" for where in found)
+    return 0
+
+
 def fixtures_differ():
     """The first line of the fixtures' verdict (tests/CMakeLists.txt): empty
     where they hold what the program prints, and the test runs."""
@@ -242,6 +389,11 @@ def main():
         archive_files(*args)
     elif action == "deb":
         deb_files(*args)
+    elif action == "install":
+        install(*args)
+    elif action == "addresses":
+        if addresses(*args) == 77:
+            return 77
     else:
         fixture, rest = args[0], args[1:]
         options = {"--readme": None, "--cwd": None}
