@@ -71,7 +71,7 @@ intro_platform(
 # What the release needs beyond the entries' packages: its configure, its
 # packaging and its tests, which build the one source file alone with
 # clang++ too.
-set(INTRO_RELEASE_PACKAGES cmake make python3 git dpkg-dev debhelper lintian libgtest-dev groff-base clang)
+set(INTRO_RELEASE_PACKAGES cmake make python3 git dpkg-dev debhelper lintian libgtest-dev groff-base clang man-db)
 # What those read where it is installed, which may change what they do:
 # GoogleTest's CMake package reads GMock's targets, Debian's python3 runs
 # python3-setuptools's start-up file, and dpkg's Perl modules load
