@@ -1,11 +1,10 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 The intro authors
 # SPDX-License-Identifier: MIT
-"""Checks a published release of intro, whoever made it, against a commit
-of this repository, by making it again; or a source archive alone.
-RELEASING.md ("How it is checked") says what each step proves and what
-each status means: 0 the same, 1 not the commit's, 2 cannot check here,
-128 and the signal's number when interrupted.
+"""Checks a published release against a commit of this repository.
+It makes the release again, whoever made it; or checks a source archive
+alone. RELEASING.md ("How it is checked") says what each step proves and
+what each status means.
 
   verify.py release [--commit COMMIT] [--keep] [RELEASE_DIR]  (.ci/check-release)
   verify.py source ARCHIVE [--commit COMMIT | --buildinfo BUILDINFO]
